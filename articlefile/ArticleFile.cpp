@@ -1,0 +1,102 @@
+#include "ArticleFile.h"
+
+#include "Files.h"
+#include "IoError.h"
+
+#include <cstring>
+#include <utility>
+
+ArticleFile::ArticleFile(std::string path) : path_(std::move(path)), handle_(Files::NoHandle) {}
+
+ArticleFile::~ArticleFile()
+{
+    if (IsOpen())
+        Files::Close(handle_);
+}
+
+void ArticleFile::Open(bool create)
+{
+    // An opening abandoned by a failed load is released here, so reopening leaks nothing.
+    if (IsOpen()) {
+        Files::Close(handle_);
+        handle_ = Files::NoHandle;
+    }
+    position_ = 0;
+    int handle = Files::NoHandle;
+    pendingCode_ = create ? Files::CreateShared(path_, handle) : Files::OpenShared(path_, handle);
+    if (pendingCode_ == 0)
+        handle_ = handle;
+}
+
+void ArticleFile::CreateEmpty() { Open(true); }
+
+void ArticleFile::OpenExisting() { Open(false); }
+
+bool ArticleFile::AtEnd()
+{
+    if (!IsOpen()) {
+        pendingCode_ = Files::NotOpen;
+        return true;
+    }
+    std::uint64_t size = 0;
+    pendingCode_ = Files::SizeOf(handle_, size);
+    return pendingCode_ != 0 || position_ >= size;
+}
+
+void ArticleFile::SeekRecord(int k)
+{
+    if (!IsOpen()) {
+        pendingCode_ = Files::NotOpen;
+        return;
+    }
+    if (k < 0) {
+        pendingCode_ = Files::NegativeSeek;
+        return;
+    }
+    // The position lives here; reads and writes name it, so seeking needs no system call.
+    position_ = static_cast<std::uint64_t>(k) * RecordSize;
+    pendingCode_ = 0;
+}
+
+void ArticleFile::ReadRecord(ArticleRecord& record)
+{
+    if (!IsOpen()) {
+        pendingCode_ = Files::NotOpen;
+        return;
+    }
+    // Read aside first: a partial record must not leave its bytes in the caller's buffer.
+    char bytes[RecordSize];
+    pendingCode_ = Files::ReadAt(handle_, position_, bytes, RecordSize);
+    if (pendingCode_ != 0)
+        return;
+    std::memcpy(&record, bytes, RecordSize);
+    position_ += RecordSize;
+}
+
+void ArticleFile::WriteRecord(const ArticleRecord& record)
+{
+    if (!IsOpen()) {
+        pendingCode_ = Files::AccessDenied;  // not open for writing
+        return;
+    }
+    pendingCode_ = Files::WriteAt(handle_, position_, &record, RecordSize);
+    if (pendingCode_ == 0)
+        position_ += RecordSize;
+}
+
+void ArticleFile::CloseFile()
+{
+    if (!IsOpen()) {
+        pendingCode_ = Files::NotOpen;
+        return;
+    }
+    pendingCode_ = Files::Close(handle_);
+    handle_ = Files::NoHandle;
+}
+
+void ArticleFile::CheckIo()
+{
+    const int code = std::exchange(pendingCode_, 0);
+    if (code != 0)
+        throw IoError(code);
+}

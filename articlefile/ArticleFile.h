@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ArticleRecord.h"
+#include "DataFilePath.h"
+
+#include <cstdint>
+#include <string>
+
+// The data file as a file of 110-byte records. Every operation leaves a pending failure
+// code (0 on success) instead of throwing; the caller checks it at once with CheckIo:
+//
+//     DataFile.OpenExisting();
+//     DataFile.CheckIo();
+//
+// Openings are shared: other file objects and programs may read and write meanwhile.
+class ArticleFile {
+public:
+    explicit ArticleFile(std::string path = DataFilePath);
+    ~ArticleFile();
+    ArticleFile(const ArticleFile&) = delete;
+    ArticleFile& operator=(const ArticleFile&) = delete;
+
+    // Creates the file or cuts it to 0 bytes; open for reading and writing at record 0.
+    void CreateEmpty();
+    // Opens the existing file for reading and writing at record 0, even to only read it.
+    void OpenExisting();
+    // True when the position is at or past the end of the file (also when that fails).
+    bool AtEnd();
+    // Moves to the start of record k, counted from 0.
+    void SeekRecord(int k);
+    // The record at the position; the position moves past it. On failure the record is
+    // left as it was.
+    void ReadRecord(ArticleRecord& record);
+    void WriteRecord(const ArticleRecord& record);
+    void CloseFile();
+
+    // Raises IoError with the pending code when it is not 0; the code is cleared first.
+    void CheckIo();
+
+    int PendingCode() const { return pendingCode_; }
+    bool IsOpen() const { return handle_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+private:
+    void Open(bool create);
+
+    std::string path_;
+    int handle_;
+    std::uint64_t position_ = 0;  // in bytes
+    int pendingCode_ = 0;
+};

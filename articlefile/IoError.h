@@ -1,0 +1,18 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failed file operation: the failure code and the German message the user sees for it.
+class IoError : public std::runtime_error {
+public:
+    explicit IoError(int code);
+
+    int Code() const { return code_; }
+
+    // The message for a code, in Windows-1252.
+    static std::string MessageFor(int code);
+
+private:
+    int code_;
+};

@@ -1,0 +1,379 @@
+#include "Files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Files {
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes the code page leaves
+// undefined map to the control character of the same number, as Windows itself does.
+constexpr char32_t HighCp1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+std::u32string DecodeCp1252(std::string_view bytes)
+{
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.push_back(b >= 0x80 && b < 0xA0 ? HighCp1252[b - 0x80] : char32_t{b});
+    }
+    return out;
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes)
+{
+    std::u32string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1, cp = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, cp = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, cp = lead & 0x07, least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (i + extra >= bytes.size())
+            return std::nullopt;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return std::nullopt;
+        out.push_back(cp);
+        i += 1 + extra;
+    }
+    return out;
+}
+
+// Only what Windows-1252 decodes to, so nothing beyond the basic plane.
+std::string EncodeUtf8(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t cp : text) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Lower case for the letters Windows-1252 can hold; everything else stays.
+char32_t FoldCase(char32_t cp)
+{
+    if (cp >= U'A' && cp <= U'Z')
+        return cp + 0x20;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)  // 0xD7 is the multiplication sign
+        return cp + 0x20;
+    switch (cp) {
+    case 0x0152: return 0x0153;  // OE ligature
+    case 0x0160: return 0x0161;  // S caron
+    case 0x017D: return 0x017E;  // Z caron
+    case 0x0178: return 0x00FF;  // Y diaeresis
+    default: return cp;
+    }
+}
+
+std::u32string Folded(std::u32string text)
+{
+    for (char32_t& cp : text)
+        cp = FoldCase(cp);
+    return text;
+}
+
+// A name on disk is read as UTF-8; one that is not valid UTF-8 was most likely written in
+// the Windows code page, so it is read as that and can still be found.
+std::u32string FoldedDiskName(std::string_view name)
+{
+    if (auto decoded = DecodeUtf8(name))
+        return Folded(std::move(*decoded));
+    return Folded(DecodeCp1252(name));
+}
+
+std::string Join(const std::string& dir, std::string_view name)
+{
+    if (dir.empty())
+        return std::string(name);
+    std::string out = dir;
+    if (out.back() != '/')
+        out.push_back('/');
+    out.append(name);
+    return out;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of dir that the Windows-1252 name denotes: the exact name first, else the
+// case-insensitive match that comes first in byte order.
+std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name)
+{
+    const std::u32string wanted = DecodeCp1252(name);
+    std::string exact = EncodeUtf8(wanted);
+    struct stat st {};
+    if (::lstat(Join(dir, exact).c_str(), &st) == 0)
+        return exact;
+
+    DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (listing == nullptr)
+        return std::nullopt;
+    const std::u32string key = Folded(wanted);
+    std::optional<std::string> best;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..")
+            continue;
+        // std::string compares as unsigned bytes, which is the order we want.
+        if ((!best || candidate < *best) && FoldedDiskName(candidate) == key)
+            best = std::string(candidate);
+    }
+    ::closedir(listing);
+    return best;
+}
+
+bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+std::string HomeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+        return pw->pw_dir;
+    return "/";
+}
+
+}  // namespace
+
+std::string DriveCRoot()
+{
+    if (const char* drive = std::getenv("PLIMSORIA_DRIVE_C"); drive != nullptr && *drive != '\0')
+        return drive;
+    std::string data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        data = xdg;
+    else
+        data = HomeDirectory() + "/.local/share";
+    return data + "/plimsoria/drive_c";
+}
+
+int ResolvePath(std::string_view windowsPath, std::string& hostPath)
+{
+    std::string dir;  // empty: the current directory
+    std::string_view rest = windowsPath;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        if (rest[0] != 'c' && rest[0] != 'C')
+            return PathNotFound;  // the only drive there is
+        dir = DriveCRoot();
+        rest.remove_prefix(2);
+    } else if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
+        return PathNotFound;  // network shares do not exist here
+    } else if (!rest.empty() && IsSeparator(rest[0])) {
+        dir = DriveCRoot();  // the root of the current drive, which is always c:
+    } else if (rest.empty()) {
+        return PathNotFound;
+    }
+    if (!dir.empty() && !IsDirectory(dir))
+        return PathNotFound;
+
+    // Walk the components; the last one need not exist yet.
+    std::optional<std::string_view> pending;
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSeparator(rest[end]))
+            ++end;
+        const std::string_view component = rest.substr(0, end);
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+        if (component.empty())
+            continue;
+        if (pending) {
+            const auto found = MatchEntry(dir, *pending);
+            if (!found)
+                return PathNotFound;
+            dir = Join(dir, *found);
+            if (!IsDirectory(dir))
+                return PathNotFound;
+        }
+        pending = component;
+    }
+
+    if (!pending) {
+        hostPath = dir.empty() ? "." : dir;
+        return 0;
+    }
+    const auto found = MatchEntry(dir, *pending);
+    hostPath = Join(dir, found ? *found : EncodeUtf8(DecodeCp1252(*pending)));
+    return 0;
+}
+
+bool FileExists(std::string_view windowsPath)
+{
+    std::string host;
+    if (ResolvePath(windowsPath, host) != 0)
+        return false;
+    struct stat st {};
+    return ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// Root ignores permission bits, so a read-only file is recognised by its mode: without any
+// write bit it refuses writing to everybody, as the read-only attribute does.
+bool HasNoWriteBit(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+int OpenHost(std::string_view windowsPath, bool create, int& handle)
+{
+    handle = NoHandle;
+    std::string host;
+    if (const int code = ResolvePath(windowsPath, host); code != 0)
+        return code;
+    // No O_TRUNC here: a read-only file must be refused before anything is cut.
+    const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0);
+    const int fd = ::open(host.c_str(), flags, 0666);
+    if (fd < 0)
+        return CodeFromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int code = CodeFromErrno(errno);
+        ::close(fd);
+        return code;
+    }
+    if (HasNoWriteBit(st)) {
+        ::close(fd);
+        return AccessDenied;
+    }
+    if (create && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+        const int code = CodeFromErrno(errno);
+        ::close(fd);
+        return code;
+    }
+    handle = fd;
+    return 0;
+}
+
+constexpr std::uint64_t MaxOffset = static_cast<std::uint64_t>(LLONG_MAX);
+
+}  // namespace
+
+int OpenShared(std::string_view windowsPath, int& handle) { return OpenHost(windowsPath, false, handle); }
+
+int CreateShared(std::string_view windowsPath, int& handle) { return OpenHost(windowsPath, true, handle); }
+
+int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size)
+{
+    if (handle < 0)
+        return NotOpen;
+    if (offset > MaxOffset - size)
+        return ReadPastEnd;
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(handle, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return CodeFromErrno(errno);
+        }
+        if (n == 0)
+            return ReadPastEnd;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t size)
+{
+    if (handle < 0)
+        return NotOpen;
+    if (offset > MaxOffset - size)
+        return DiskFull;
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(handle, in + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return CodeFromErrno(errno);
+        }
+        if (n == 0)
+            return DiskFull;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int SizeOf(int handle, std::uint64_t& size)
+{
+    if (handle < 0)
+        return NotOpen;
+    struct stat st {};
+    if (::fstat(handle, &st) != 0)
+        return CodeFromErrno(errno);
+    size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+}
+
+int Close(int handle)
+{
+    if (handle < 0)
+        return NotOpen;
+    // Linux releases the descriptor even when close reports an error, EINTR included.
+    if (::close(handle) != 0 && errno != EINTR)
+        return CodeFromErrno(errno);
+    return 0;
+}
+
+int CodeFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return PathNotFound;
+    case EMFILE:
+    case ENFILE: return TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DiskFull;
+    default: return error;
+    }
+}
+
+}  // namespace Files

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Windows file system as the programs expect it, over POSIX.
+//
+// Paths keep their Windows form ("c:\plimsoria\Datensatz.txt"): drive c: is a directory
+// of this machine (PLIMSORIA_DRIVE_C, else $XDG_DATA_HOME/plimsoria/drive_c), a backslash
+// separates components, and every component is found without regard to case. Names in
+// these paths are Windows-1252 bytes; on disk they are UTF-8.
+//
+// Every operation returns a failure code, 0 on success, in the numbering of the Windows
+// system (below 100) and of the record operations (100 and above). Nothing here throws.
+namespace Files {
+
+inline constexpr int NoHandle = -1;
+
+inline constexpr int FileNotFound = 2;
+inline constexpr int PathNotFound = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int ReadPastEnd = 100;
+inline constexpr int DiskFull = 101;
+inline constexpr int NotOpen = 103;
+inline constexpr int NegativeSeek = 131;
+
+// The directory that stands in for drive c:, as the environment names it now.
+std::string DriveCRoot();
+
+// The host path of a Windows-form path. Every directory of the path must exist (else
+// PathNotFound); the last component is the existing entry that matches it, or the name
+// as written (in UTF-8) where none does.
+int ResolvePath(std::string_view windowsPath, std::string& hostPath);
+
+// True when an entry of that name exists and is not a directory.
+bool FileExists(std::string_view windowsPath);
+
+// Opens an existing file for reading and writing; others may read and write meanwhile.
+int OpenShared(std::string_view windowsPath, int& handle);
+
+// Creates the file, or cuts an existing one to 0 bytes, and opens it as OpenShared does.
+int CreateShared(std::string_view windowsPath, int& handle);
+
+// Exactly size bytes at offset, or ReadPastEnd / DiskFull when fewer could be moved.
+int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size);
+int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t size);
+
+int SizeOf(int handle, std::uint64_t& size);
+
+// The handle is gone afterwards even when closing reports a failure.
+int Close(int handle);
+
+// The failure code for an errno value.
+int CodeFromErrno(int error);
+
+}  // namespace Files
