@@ -1,0 +1,141 @@
+#include "Application.h"
+
+#include "DecimalMark.h"
+#include "Form.h"
+#include "Win1252.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <cctype>
+#include <clocale>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Re-reads the decimal separator when the system announces new regional settings.
+class LocaleWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LocaleChange && watched == qApp) {
+            std::setlocale(LC_NUMERIC, "");
+            SetDecimalMark(ReadDecimalMarkFromLocale());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+struct TApplication::State {
+    std::unique_ptr<QApplication> qt;
+    QTranslator germanQt;
+    LocaleWatcher localeWatcher;
+    std::string title;
+    ErrorSink sink;
+    int nestedDepth = 0;
+    std::exception_ptr nestedError;
+};
+
+std::string ErrorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}
+
+std::string TitleFromProgramPath(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
+
+TApplication::TApplication(int& argc, char** argv) : state_(std::make_unique<State>())
+{
+    // The original's default fonts do not exist here; these are their metric twins.
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution("Courier", "Liberation Mono");
+
+    state_->qt = std::make_unique<QApplication>(argc, argv);
+    state_->title = TitleFromProgramPath(argc > 0 ? argv[0] : "");
+    QApplication::setApplicationName(ToQString(state_->title));
+
+    // Standard dialogs speak German whatever the user's language.
+    if (state_->germanQt.load(QStringLiteral("qtbase_de"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&state_->germanQt);
+
+    // QApplication has set the C locale from the environment; take its separator.
+    SetDecimalMark(ReadDecimalMarkFromLocale());
+    state_->qt->installEventFilter(&state_->localeWatcher);
+
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+}
+
+const std::string& TApplication::Title() const { return state_->title; }
+
+int TApplication::Run(TForm& mainForm)
+{
+    mainForm.Show();
+    return QApplication::exec();
+}
+
+void TApplication::Guard(const std::function<void()>& handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        if (state_->nestedDepth > 0) {
+            state_->nestedError = std::current_exception();
+            return;
+        }
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            ShowException(error);
+        } catch (...) {
+            ShowException(std::runtime_error("Unbekannter Fehler"));
+        }
+    }
+}
+
+void TApplication::RunNested(const std::function<void()>& widgetCall)
+{
+    ++state_->nestedDepth;
+    widgetCall();
+    --state_->nestedDepth;
+    if (state_->nestedError)
+        std::rethrow_exception(std::exchange(state_->nestedError, nullptr));
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    const std::string text = ErrorBoxText(error.what());
+    if (state_->sink) {
+        state_->sink(state_->title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, ToQString(state_->title), ToQString(text),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::SetErrorSink(ErrorSink sink) { state_->sink = std::move(sink); }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TForm;
+
+// The application object: Qt underneath, the default error box and the handler guard.
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // The program's file name without folder and extension, rest after the first character lowered.
+    const std::string& Title() const;
+
+    // Shows the main window and runs the message loop until it is closed.
+    int Run(TForm& mainForm);
+
+    // Runs one event handler. An exception ends it and reaches the default error box;
+    // nothing crosses Qt's event loop.
+    void Guard(const std::function<void()>& handler) noexcept;
+
+    // Runs a widget call that may fire events of our own at once (a text set from inside
+    // a change handler): their errors travel on to the caller as in a direct call.
+    void RunNested(const std::function<void()>& widgetCall);
+
+    // The default error box: critical icon, one OK button, the title as caption.
+    void ShowException(const std::exception& error);
+
+    // Tests record the boxes instead of showing them, so nothing modal blocks a run.
+    using ErrorSink = std::function<void(const std::string& caption, const std::string& message)>;
+    void SetErrorSink(ErrorSink sink);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The one application object of the program, valid while it lives.
+extern TApplication* Application;
+
+// The box's text: a full stop is added when the last character comes after "." in byte order.
+std::string ErrorBoxText(const std::string& message);
+
+// The caption rule, applied to a program path.
+std::string TitleFromProgramPath(const std::string& path);

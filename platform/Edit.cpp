@@ -1,0 +1,28 @@
+#include "Edit.h"
+
+#include "Application.h"
+#include "Win1252.h"
+
+#include <QLineEdit>
+
+TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit)
+{
+    QObject::connect(LineEdit(), &QLineEdit::textChanged, LineEdit(), [this] {
+        if (OnChange)
+            Application->Guard(OnChange);
+    });
+}
+
+QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+
+std::string TEdit::Text() const { return FromQString(LineEdit()->text()); }
+
+void TEdit::SetText(const std::string& text)
+{
+    const QString wanted = ToQString(text);
+    if (LineEdit()->text() == wanted)
+        return;
+    Application->RunNested([&] { LineEdit()->setText(wanted); });
+}
+
+void TEdit::SetMaxLength(int length) { LineEdit()->setMaxLength(length); }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Form.h"
+
+#include <functional>
+#include <string>
+
+class QLineEdit;
+
+// A one-line entry field whose change event also runs for the program's own changes.
+class TEdit : public TControl {
+public:
+    explicit TEdit(TForm& owner);
+
+    std::string Text() const;
+    // Setting the text it already has is no change. A change runs OnChange at once, nested.
+    void SetText(const std::string& text);
+    void SetMaxLength(int length);
+    QLineEdit* LineEdit() const;
+
+    std::function<void()> OnChange;
+};

@@ -1,0 +1,160 @@
+#include "Form.h"
+
+#include "Application.h"
+#include "Win1252.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+
+// The window itself: fits its outer size once the frame is known, and asks before closing.
+class TForm::Window : public QWidget {
+public:
+    explicit Window(TForm& form) : form_(form) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        const QSize frame = frameGeometry().size() - size();
+        if (form_.outerWidth_ > 0 && !frame.isEmpty())
+            resize(form_.outerWidth_ - frame.width(), form_.outerHeight_ - frame.height());
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        bool mayClose = true;
+        if (form_.OnCloseQuery)
+            Application->Guard([&] { mayClose = form_.OnCloseQuery(); });
+        if (mayClose)
+            event->accept();
+        else
+            event->ignore();
+    }
+
+private:
+    TForm& form_;
+};
+
+TControl::TControl(TForm& owner, QWidget* widget) : owner_(owner), widget_(widget)
+{
+    widget_->setParent(owner.Widget());
+    widget_->setFont(ToQFont(owner.Font()));
+    owner.Register(*this);
+}
+
+TControl::~TControl()
+{
+    owner_.Unregister(*this);
+    delete widget_;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    widget_->setGeometry(left, top, width, height);
+}
+
+void TControl::SetFont(const TFont& font)
+{
+    widget_->setFont(ToQFont(font));
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(font.color));
+    palette.setColor(QPalette::ButtonText, ToQColor(font.color));
+    palette.setColor(QPalette::Text, ToQColor(font.color));
+    widget_->setPalette(palette);
+}
+
+void TControl::SetCursor(TCursor cursor)
+{
+    widget_->setCursor(cursor == TCursor::crNo ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+}
+
+TForm::TForm() : window_(std::make_unique<Window>(*this))
+{
+    // Enter events follow the form's active control, not raw focus: a window coming back
+    // to the front or a dialog closing hands focus back to the same control, which is no entry.
+    QObject::connect(qApp, &QApplication::focusChanged, window_.get(),
+                     [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(const std::string& caption)
+{
+    window_->setWindowTitle(ToQString(caption));
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    outerWidth_ = width;
+    outerHeight_ = height;
+    window_->move(left, top);
+    window_->resize(width, height);
+}
+
+void TForm::SetColor(TColor color)
+{
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    window_->setPalette(palette);
+    window_->setAutoFillBackground(true);
+}
+
+void TForm::SetFont(const TFont& font)
+{
+    font_ = font;
+    window_->setFont(ToQFont(font));
+}
+
+void TForm::Show()
+{
+    window_->show();
+    window_->activateWindow();
+}
+
+void TForm::Register(TControl& control)
+{
+    if (!controls_.empty()) {
+        // Creation order is tab order; controls that take no focus are skipped by Qt.
+        QWidget::setTabOrder(controls_.back()->Widget(), control.Widget());
+    }
+    controls_.push_back(&control);
+}
+
+void TForm::Unregister(TControl& control)
+{
+    std::erase(controls_, &control);
+    if (active_ == &control)
+        active_ = nullptr;
+}
+
+TControl* TForm::ControlOf(QWidget* widget) const
+{
+    // The focus may sit in a part of a control, such as a grid's in-place editor.
+    for (; widget != nullptr && widget != window_.get(); widget = widget->parentWidget()) {
+        const auto found = std::find_if(controls_.begin(), controls_.end(),
+                                        [widget](TControl* c) { return c->Widget() == widget; });
+        if (found != controls_.end())
+            return *found;
+    }
+    return nullptr;
+}
+
+void TForm::FocusChanged(QWidget* now)
+{
+    TControl* control = ControlOf(now);
+    if (control == nullptr || control == active_)
+        return;
+    active_ = control;
+    // Handlers may open modal dialogs; run them after Qt has finished moving the focus.
+    QMetaObject::invokeMethod(
+        window_.get(),
+        [control] {
+            if (control->OnEnter)
+                Application->Guard(control->OnEnter);
+        },
+        Qt::QueuedConnection);
+}

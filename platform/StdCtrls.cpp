@@ -1,0 +1,57 @@
+#include "StdCtrls.h"
+
+#include "Application.h"
+#include "Win1252.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+TLabel::TLabel(TForm& owner) : TControl(owner, new QLabel)
+{
+    Label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label()->setTextFormat(Qt::PlainText);  // blanks align the totals and must not collapse
+}
+
+QLabel* TLabel::Label() const { return static_cast<QLabel*>(Widget()); }
+
+std::string TLabel::Caption() const { return FromQString(Label()->text()); }
+
+void TLabel::SetCaption(const std::string& caption)
+{
+    Label()->setText(ToQString(caption));
+}
+
+void TLabel::SetColor(TColor color)
+{
+    QPalette palette = Label()->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    Label()->setPalette(palette);
+    Label()->setAutoFillBackground(true);
+}
+
+TButton::TButton(TForm& owner) : TControl(owner, new QPushButton)
+{
+    Button()->setAutoDefault(false);
+    QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
+        if (OnClick)
+            Application->Guard(OnClick);
+    });
+}
+
+QPushButton* TButton::Button() const { return static_cast<QPushButton*>(Widget()); }
+
+void TButton::SetCaption(const std::string& caption) { Button()->setText(ToQString(caption)); }
+
+TImage::TImage(TForm& owner) : TControl(owner, new QLabel)
+{
+    Label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label()->setScaledContents(false);
+}
+
+QLabel* TImage::Label() const { return static_cast<QLabel*>(Widget()); }
+
+void TImage::LoadPicture(const std::string& resource)
+{
+    Label()->setPixmap(QPixmap(QString::fromStdString(resource)));
+}
