@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Application.h"
+#include "Form.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+// Records the default error boxes instead of showing them.
+class ErrorBoxes {
+public:
+    ErrorBoxes()
+    {
+        Application->SetErrorSink([this](const std::string& caption, const std::string& text) {
+            captions.push_back(caption);
+            texts.push_back(text);
+        });
+    }
+    ~ErrorBoxes() { Application->SetErrorSink(nullptr); }
+
+    std::vector<std::string> captions;
+    std::vector<std::string> texts;
+};
+
+// Lets queued events run, such as the enter event that follows a focus change.
+inline void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Shows the window, waits until it is active and lets its first enter event run.
+inline void ShowAndSettle(TForm& form)
+{
+    form.Show();
+    QApplication::setActiveWindow(form.Widget());
+    (void)QTest::qWaitForWindowActive(form.Widget());
+    Settle();
+}
+
+// Moves the focus to a widget as a click would, and lets the enter event run.
+inline void ClickInto(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    widget->setFocus(Qt::MouseFocusReason);
+    Settle();
+}
