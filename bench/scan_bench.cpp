@@ -1,0 +1,132 @@
+// One complete 13-character scan against a full table of 100 articles, the match at the
+// end: (a) the handler's own work, each character set into the field by the program,
+// (b) the same scan as key strokes through Qt's key handling into the field.
+#include "Application.h"
+#include "Form1.h"
+#include "Printers.h"
+#include "support/TempDrive.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::string Barcode = "4000000000100";
+
+struct Till {
+    TempDrive drive;
+    std::unique_ptr<TForm1> form;
+
+    Till()
+    {
+        std::vector<ArticleRecord> table;
+        for (int k = 1; k <= 100; ++k)
+            table.push_back(Article("40000000" + std::to_string(10000 + k), "Artikel " + std::to_string(k),
+                                    "0.35"));
+        table.back() = Article(Barcode, "Artikel 100", "0.35");
+        drive.WriteDataFile(table);
+        const auto pdf = drive.Root() / "receipts";
+        std::filesystem::create_directory(pdf);
+        setenv("PLIMSORIA_PDF_DIR", pdf.c_str(), 1);
+        TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
+            return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
+        });
+        form = std::make_unique<TForm1>();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        (void)QTest::qWaitForWindowActive(form->Widget());
+        QCoreApplication::processEvents();
+        form->Edit1.Widget()->setFocus();
+        QCoreApplication::processEvents();
+        if (form->State().ArticleCount != 100)
+            std::abort();
+    }
+};
+
+Till* till = nullptr;  // made in main, inside the application's lifetime
+
+Till& TheTill() { return *till; }
+
+void BM_ScanHandlerWork(benchmark::State& state)
+{
+    TForm1& form = *TheTill().form;
+    for (auto _ : state) {
+        for (std::size_t n = 1; n <= Barcode.size(); ++n)
+            form.Edit1.SetText(Barcode.substr(0, n));
+    }
+    if (form.Edit1.Text() != "")
+        state.SkipWithError("the scan was not taken");
+    state.counters["per_char"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 13,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScanHandlerWork)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanThroughKeyStrokes(benchmark::State& state)
+{
+    TForm1& form = *TheTill().form;
+    QLineEdit* field = form.Edit1.LineEdit();
+    const QString keys = QString::fromLatin1(Barcode);
+    for (auto _ : state)
+        QTest::keyClicks(field, keys);
+    if (form.Edit1.Text() != "")
+        state.SkipWithError("the scan was not taken");
+    state.counters["per_char"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 13,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScanThroughKeyStrokes)->Unit(benchmark::kMicrosecond);
+
+// The floor: what Qt itself costs for 13 changes of a bare entry field of the same size.
+void BM_BareLineEditFloor(benchmark::State& state)
+{
+    QLineEdit field;
+    field.setMaxLength(26);
+    field.resize(225, 28);
+    field.show();
+    int changes = 0;
+    QObject::connect(&field, &QLineEdit::textChanged, [&changes] { ++changes; });
+    const QString keys = QString::fromLatin1(Barcode);
+    for (auto _ : state) {
+        for (qsizetype n = 1; n <= keys.size(); ++n)
+            field.setText(keys.left(n));
+        field.setText(QString());
+    }
+    benchmark::DoNotOptimize(changes);
+}
+BENCHMARK(BM_BareLineEditFloor)->Unit(benchmark::kMicrosecond);
+
+// The same floor through Qt's key handling.
+void BM_BareLineEditKeysFloor(benchmark::State& state)
+{
+    QLineEdit field;
+    field.setMaxLength(26);
+    field.resize(225, 28);
+    field.show();
+    const QString keys = QString::fromLatin1(Barcode);
+    for (auto _ : state) {
+        QTest::keyClicks(&field, keys);
+        field.clear();
+    }
+}
+BENCHMARK(BM_BareLineEditKeysFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Till theTill;
+    till = &theTill;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
