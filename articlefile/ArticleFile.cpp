@@ -8,19 +8,22 @@
 
 ArticleFile::ArticleFile(std::string path) : path_(std::move(path)), handle_(Files::NoHandle) {}
 
-ArticleFile::~ArticleFile()
+ArticleFile::~ArticleFile() { Release(); }
+
+// An opening abandoned by a failed load or save is dropped; unfinished new contents never
+// take the file's place.
+void ArticleFile::Release()
 {
-    if (IsOpen())
+    if (replacement_.handle >= 0)
+        Files::AbandonReplacement(replacement_);
+    else if (IsOpen())
         Files::Close(handle_);
+    handle_ = Files::NoHandle;
 }
 
 void ArticleFile::Open(bool create)
 {
-    // An opening abandoned by a failed load is released here, so reopening leaks nothing.
-    if (IsOpen()) {
-        Files::Close(handle_);
-        handle_ = Files::NoHandle;
-    }
+    Release();
     position_ = 0;
     int handle = Files::NoHandle;
     pendingCode_ = create ? Files::CreateShared(path_, handle) : Files::OpenShared(path_, handle);
@@ -31,6 +34,15 @@ void ArticleFile::Open(bool create)
 void ArticleFile::CreateEmpty() { Open(true); }
 
 void ArticleFile::OpenExisting() { Open(false); }
+
+void ArticleFile::CreateReplacement()
+{
+    Release();
+    position_ = 0;
+    pendingCode_ = Files::BeginReplacement(path_, replacement_);
+    if (pendingCode_ == 0)
+        handle_ = replacement_.handle;
+}
 
 bool ArticleFile::AtEnd()
 {
@@ -90,7 +102,8 @@ void ArticleFile::CloseFile()
         pendingCode_ = Files::NotOpen;
         return;
     }
-    pendingCode_ = Files::Close(handle_);
+    pendingCode_ = replacement_.handle >= 0 ? Files::CommitReplacement(replacement_)
+                                            : Files::Close(handle_);
     handle_ = Files::NoHandle;
 }
 

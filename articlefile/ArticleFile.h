@@ -2,6 +2,7 @@
 
 #include "ArticleRecord.h"
 #include "DataFilePath.h"
+#include "FileReplacement.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,11 @@ public:
 
     // Creates the file or cuts it to 0 bytes; open for reading and writing at record 0.
     void CreateEmpty();
+    // Starts new contents for the file at record 0, checked as CreateEmpty checks: the
+    // records written go to a temporary file beside it, which CloseFile flushes to the disk
+    // and puts in the file's place in one rename. Until then the file stays as it was, and
+    // for good when the object is reopened or destroyed before CloseFile.
+    void CreateReplacement();
     // Opens the existing file for reading and writing at record 0, even to only read it.
     void OpenExisting();
     // True when the position is at or past the end of the file (also when that fails).
@@ -43,9 +49,11 @@ public:
 
 private:
     void Open(bool create);
+    void Release();
 
     std::string path_;
     int handle_;
     std::uint64_t position_ = 0;  // in bytes
     int pendingCode_ = 0;
+    Files::Replacement replacement_;  // holds the handle while new contents are written
 };

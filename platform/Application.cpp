@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 #include <cctype>
@@ -42,6 +43,7 @@ struct TApplication::State {
     LocaleWatcher localeWatcher;
     std::string title;
     ErrorSink sink;
+    QuestionSink questionSink;
     int nestedDepth = 0;
     std::exception_ptr nestedError;
 };
@@ -139,3 +141,24 @@ void TApplication::ShowException(const std::exception& error)
 }
 
 void TApplication::SetErrorSink(ErrorSink sink) { state_->sink = std::move(sink); }
+
+TModalResult TApplication::AskYesNoCancel(const std::string& question)
+{
+    if (state_->questionSink)
+        return state_->questionSink(state_->title, question);
+    QMessageBox box(QMessageBox::Question, ToQString(state_->title), ToQString(question),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // Named here, so the buttons speak German even where Qt's catalogue is missing.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return TModalResult::mrYes;
+    case QMessageBox::No: return TModalResult::mrNo;
+    default: return TModalResult::mrCancel;
+    }
+}
+
+void TApplication::SetQuestionSink(QuestionSink sink) { state_->questionSink = std::move(sink); }

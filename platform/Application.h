@@ -7,6 +7,9 @@
 
 class TForm;
 
+// The answer of a question box.
+enum class TModalResult { mrYes, mrNo, mrCancel };
+
 // The application object: Qt underneath, the default error box and the handler guard.
 class TApplication {
 public:
@@ -35,6 +38,14 @@ public:
     // Tests record the boxes instead of showing them, so nothing modal blocks a run.
     using ErrorSink = std::function<void(const std::string& caption, const std::string& message)>;
     void SetErrorSink(ErrorSink sink);
+
+    // A question box: question icon, the buttons Ja, Nein and Abbrechen, the title as
+    // caption. Escape and closing the box answer Abbrechen.
+    TModalResult AskYesNoCancel(const std::string& question);
+
+    // Tests answer the question boxes instead of showing them.
+    using QuestionSink = std::function<TModalResult(const std::string& caption, const std::string& question)>;
+    void SetQuestionSink(QuestionSink sink);
 
 private:
     struct State;

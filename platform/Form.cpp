@@ -26,7 +26,8 @@ protected:
 
     void closeEvent(QCloseEvent* event) override
     {
-        bool mayClose = true;
+        // An error in the query keeps the window open: it could not say yes.
+        bool mayClose = !form_.OnCloseQuery;
         if (form_.OnCloseQuery)
             Application->Guard([&] { mayClose = form_.OnCloseQuery(); });
         if (mayClose)

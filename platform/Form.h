@@ -53,7 +53,7 @@ public:
     QWidget* Widget() const { return window_.get(); }
     TControl* ActiveControl() const { return active_; }
 
-    // Asked before the window closes; false keeps it open.
+    // Asked before the window closes; false, or an error it raises, keeps it open.
     std::function<bool()> OnCloseQuery;
 
 private:

@@ -15,6 +15,7 @@ public:
     int cols = 5;
     int rows = 5;
     bool editing = false;
+    bool edited = false;
 
     int rowCountShown() const { return rows > 1 ? rows - 1 : 0; }
 
@@ -53,7 +54,12 @@ public:
     {
         if (role != Qt::EditRole || !index.isValid())
             return false;
-        Set(index.column(), index.row() + 1, FromQString(value.toString()));
+        // Only the view's in-place editor comes this way; the program uses Set.
+        std::string text = FromQString(value.toString());
+        if (text != cells.Get(index.column(), index.row() + 1)) {
+            Set(index.column(), index.row() + 1, text);
+            edited = true;
+        }
         return true;
     }
 
@@ -79,8 +85,26 @@ public:
     }
 };
 
+namespace {
+
+// The table view with a way to end an edit from outside, which QTableView keeps protected.
+class GridView : public QTableView {
+public:
+    void EndEdit()
+    {
+        if (state() != EditingState)
+            return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+
+}  // namespace
+
 TStringGrid::TStringGrid(TForm& owner)
-    : TControl(owner, new QTableView), model_(std::make_unique<Model>())
+    : TControl(owner, new GridView), model_(std::make_unique<Model>())
 {
     QTableView* view = View();
     view->setModel(model_.get());
@@ -124,12 +148,21 @@ void TStringGrid::SetDefaultRowHeight(int height)
     View()->horizontalHeader()->setFixedHeight(height);
 }
 
+bool TStringGrid::Edited() const { return model_->edited; }
+
+void TStringGrid::ClearEdited() { model_->edited = false; }
+
+void TStringGrid::EndEdit() { static_cast<GridView*>(View())->EndEdit(); }
+
 void TStringGrid::SetOptions(const Options& options)
 {
     QTableView* view = View();
     model_->editing = options.editing;
-    view->setEditTriggers(options.editing ? QAbstractItemView::AllEditTriggers
-                                          : QAbstractItemView::NoEditTriggers);
+    // Typing, F2, a double click or a click on the current cell start an edit; merely
+    // moving to a cell does not, as the original grid's editor is not always shown.
+    constexpr auto inPlace = QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked;
+    view->setEditTriggers(options.editing ? inPlace : QAbstractItemView::NoEditTriggers);
     view->setTabKeyNavigation(options.tabs);
     view->setSelectionMode(options.rangeSelect ? QAbstractItemView::ContiguousSelection
                                                : QAbstractItemView::SingleSelection);

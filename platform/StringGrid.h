@@ -31,6 +31,13 @@ public:
     void SetDefaultRowHeight(int height);
     void SetOptions(const Options& options);
 
+    // True once the user has changed a cell's text in place since the last ClearEdited;
+    // texts the program sets do not count.
+    bool Edited() const;
+    void ClearEdited();
+    // Ends an in-place edit under way and keeps its text in the cell, as leaving the grid does.
+    void EndEdit();
+
     QTableView* View() const;
 
     class Model;

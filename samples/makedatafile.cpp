@@ -42,16 +42,6 @@ void Fill(ArticleRecord& record, const std::vector<std::string>& f)
     record.extraActions = at(6);
 }
 
-void FillWithSpaces(ArticleRecord& r)
-{
-    r.barcode.FillWithSpaces();
-    r.description.FillWithSpaces();
-    r.price.FillWithSpaces();
-    r.oilEquivalent.FillWithSpaces();
-    r.ubp.FillWithSpaces();
-    r.reserve.FillWithSpaces();
-    r.extraActions.FillWithSpaces();
-}
 
 }  // namespace
 

@@ -49,16 +49,6 @@ std::string NumberedRecords(int count)
     return bytes;
 }
 
-void FillWithSpaces(ArticleRecord& r)
-{
-    r.barcode.FillWithSpaces();
-    r.description.FillWithSpaces();
-    r.price.FillWithSpaces();
-    r.oilEquivalent.FillWithSpaces();
-    r.ubp.FillWithSpaces();
-    r.reserve.FillWithSpaces();
-    r.extraActions.FillWithSpaces();
-}
 
 std::size_t OpenDescriptors()
 {

@@ -1,0 +1,9 @@
+#include "Application.h"
+#include "Form1.h"
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TForm1 Form1;
+    return app.Run(Form1);
+}

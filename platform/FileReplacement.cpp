@@ -1,0 +1,157 @@
+#include "FileReplacement.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Files {
+namespace {
+
+int LastCode() { return CodeFromErrno(errno); }
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// Hidden and with a suffix of its own, so that no case-insensitive search for the data
+// file's name can ever find it.
+std::string TempNameFor(const std::string& target)
+{
+    static std::atomic<unsigned> serial{0};
+    return FolderOf(target) + "/." + NameOf(target) + ".neu-" + std::to_string(::getpid()) + "-"
+           + std::to_string(serial.fetch_add(1));
+}
+
+// The same refusal as an opening for writing: access rights, and a mode without write bits
+// counts as read-only even for root.
+int ProbeWritable(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return LastCode();
+    const int code = ::fstat(fd, &st) == 0 ? 0 : LastCode();
+    ::close(fd);
+    if (code != 0)
+        return code;
+    return (st.st_mode & 0222) == 0 ? AccessDenied : 0;
+}
+
+int CreateTemp(const std::string& target, mode_t mode, Replacement& r)
+{
+    for (;;) {
+        std::string temp = TempNameFor(target);
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0) {
+            r.handle = fd;
+            r.tempPath = std::move(temp);
+            r.targetPath = target;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return LastCode();
+    }
+}
+
+// A rename is on the disk only once its folder is.
+int SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastCode();
+    int code = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL)  // EINVAL: the file system cannot flush folders
+        code = LastCode();
+    ::close(fd);
+    return code;
+}
+
+}  // namespace
+
+int BeginReplacement(std::string_view windowsPath, Replacement& r)
+{
+    AbandonReplacement(r);
+    std::string host;
+    if (const int code = ResolvePath(windowsPath, host); code != 0)
+        return code;
+
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return LastCode();
+        // A new file: the mode an ordinary creation gives it, the user's umask applied.
+        return CreateTemp(host, 0666, r);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const int code = CreateShared(windowsPath, r.handle);
+        if (code == 0)
+            r.targetPath = host;
+        return code;
+    }
+    if (const int code = ProbeWritable(host, st); code != 0)
+        return code;
+
+    // Replace what the link points to, not the link.
+    char real[PATH_MAX];
+    if (::realpath(host.c_str(), real) == nullptr)
+        return LastCode();
+    if (const int code = CreateTemp(real, 0600, r); code != 0)
+        return code;
+    // Owner first: changing it clears set-id bits that the mode then puts back. Only root
+    // may give a file away; for anyone else the new contents simply stay the user's own.
+    if (::fchown(r.handle, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
+        const int code = LastCode();
+        AbandonReplacement(r);
+        return code;
+    }
+    if (::fchmod(r.handle, st.st_mode & 07777) != 0) {
+        const int code = LastCode();
+        AbandonReplacement(r);
+        return code;
+    }
+    return 0;
+}
+
+int CommitReplacement(Replacement& r)
+{
+    if (r.handle < 0)
+        return NotOpen;
+    if (r.tempPath.empty()) {  // written in place
+        const int code = Close(r.handle);
+        r = {};
+        return code;
+    }
+    int code = ::fsync(r.handle) == 0 ? 0 : LastCode();
+    if (const int closed = Close(r.handle); code == 0)
+        code = closed;
+    r.handle = NoHandle;
+    if (code == 0 && ::rename(r.tempPath.c_str(), r.targetPath.c_str()) != 0)
+        code = LastCode();
+    if (code != 0) {
+        AbandonReplacement(r);
+        return code;
+    }
+    code = SyncFolder(FolderOf(r.targetPath));
+    r = {};
+    return code;
+}
+
+void AbandonReplacement(Replacement& r) noexcept
+{
+    if (r.handle >= 0)
+        Close(r.handle);
+    if (!r.tempPath.empty())
+        ::unlink(r.tempPath.c_str());
+    r = {};
+}
+
+}  // namespace Files

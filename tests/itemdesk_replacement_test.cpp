@@ -1,0 +1,303 @@
+// New contents that replace the data file in one rename: what stays, what goes, who sees what.
+#include "ArticleFile.h"
+#include "FileReplacement.h"
+#include "IoError.h"
+#include "support/TempDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ArticleRecord Numbered(int k)
+{
+    ArticleRecord record;
+    record.barcode = std::to_string(k);
+    record.description = "Artikel " + std::to_string(k);
+    return record;
+}
+
+std::string NumberedBytes(int first, int count)
+{
+    std::string bytes;
+    for (int k = first; k < first + count; ++k)
+        bytes += Bytes(Numbered(k));
+    return bytes;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+unsigned ModeOf(const fs::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
+}
+
+int CodeOf(ArticleFile& file)
+{
+    try {
+        file.CheckIo();
+    } catch (const IoError& error) {
+        return error.Code();
+    }
+    return 0;
+}
+
+// The writing sequence onto new contents; the code of the first failure, 0 when all went well.
+int Save(ArticleFile& file, int first, int count)
+{
+    file.CreateReplacement();
+    if (const int code = CodeOf(file); code != 0)
+        return code;
+    for (int k = first; k < first + count; ++k) {
+        file.WriteRecord(Numbered(k));
+        if (const int code = CodeOf(file); code != 0)
+            return code;
+    }
+    file.CloseFile();
+    return CodeOf(file);
+}
+
+class Replacement : public ::testing::Test {
+protected:
+    TempDrive drive_;
+};
+
+TEST_F(Replacement, NewContentsTakeTheFilesNameAndMode)
+{
+    struct Case {
+        const char* name;
+        const char* folder;      // as it lies on disk
+        const char* file;        // as it lies on disk; nullptr: no file yet
+        unsigned mode;           // of the existing file
+        mode_t umask;
+        unsigned expectedMode;
+    };
+    const Case cases[] = {
+        {"usual file", "plimsoria", "Datensatz.txt", 0644, 022, 0644},
+        {"narrow bits", "plimsoria", "Datensatz.txt", 0600, 022, 0600},
+        {"wide bits beyond the umask", "plimsoria", "Datensatz.txt", 0666, 077, 0666},
+        {"names in another case", "PLIMSORIA", "DATENSATZ.TXT", 0640, 022, 0640},
+        {"no file yet: the umask decides", "plimsoria", nullptr, 0, 027, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        fs::rename(drive.Folder(), drive.Root() / c.folder);
+        const fs::path folder = drive.Root() / c.folder;
+        const std::string expectedName = c.file ? c.file : "Datensatz.txt";
+        if (c.file) {
+            WriteAll(folder / c.file, NumberedBytes(1, 3));
+            fs::permissions(folder / c.file, static_cast<fs::perms>(c.mode));
+        }
+        const mode_t savedUmask = ::umask(c.umask);
+        ArticleFile file;
+        const int code = Save(file, 10, 100);
+        ::umask(savedUmask);
+
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(Names(folder), std::set<std::string>{expectedName});
+        EXPECT_EQ(ReadAll(folder / expectedName), NumberedBytes(10, 100));
+        EXPECT_EQ(ModeOf(folder / expectedName), c.expectedMode);
+    }
+}
+
+TEST_F(Replacement, LinkStaysALinkAndItsTargetIsReplaced)
+{
+    const fs::path elsewhere = drive_.Root() / "elsewhere.bin";
+    WriteAll(elsewhere, NumberedBytes(1, 3));
+    fs::permissions(elsewhere, static_cast<fs::perms>(0620));
+    fs::create_symlink(elsewhere, drive_.DataFile());
+
+    ArticleFile file;
+    ASSERT_EQ(Save(file, 20, 100), 0);
+
+    EXPECT_TRUE(fs::is_symlink(drive_.DataFile()));
+    EXPECT_EQ(ReadAll(elsewhere), NumberedBytes(20, 100));
+    EXPECT_EQ(ModeOf(elsewhere), 0620u);
+    EXPECT_EQ(Names(drive_.Root()), (std::set<std::string>{"elsewhere.bin", "plimsoria"}));
+}
+
+// Refused before anything is written: the folder looks exactly as before.
+TEST_F(Replacement, RefusalsLeaveEverythingAsItWas)
+{
+    struct Case {
+        const char* name;
+        void (*prepare)(const TempDrive&);
+        int code;
+    };
+    const Case cases[] = {
+        {"read-only file",
+         [](const TempDrive& d) {
+             d.WriteDataFile(NumberedBytes(1, 3));
+             fs::permissions(d.DataFile(), static_cast<fs::perms>(0444));
+         },
+         5},
+        {"missing folder", [](const TempDrive& d) { fs::remove_all(d.Folder()); }, 3},
+        {"a folder of the file's name", [](const TempDrive& d) { fs::create_directory(d.DataFile()); },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        c.prepare(drive);
+        const bool hadFolder = fs::exists(drive.Folder());
+        const std::set<std::string> before = hadFolder ? Names(drive.Folder()) : std::set<std::string>{};
+        const std::string bytes = fs::is_regular_file(drive.DataFile()) ? drive.ReadDataFile() : "";
+
+        ArticleFile file;
+        file.CreateReplacement();
+        EXPECT_EQ(CodeOf(file), c.code);
+        EXPECT_FALSE(file.IsOpen());
+
+        ASSERT_EQ(fs::exists(drive.Folder()), hadFolder);
+        if (hadFolder) {
+            EXPECT_EQ(Names(drive.Folder()), before);
+        }
+        if (fs::is_regular_file(drive.DataFile())) {
+            EXPECT_EQ(drive.ReadDataFile(), bytes);
+            EXPECT_EQ(ModeOf(drive.DataFile()), 0444u);
+        }
+    }
+}
+
+// A save that does not reach CloseFile leaves the file whole and no temporary file behind.
+TEST_F(Replacement, UnfinishedContentsAreDropped)
+{
+    struct Case {
+        const char* name;
+        void (*abandon)(std::unique_ptr<ArticleFile>&);
+        std::size_t entriesAfter;  // a new beginning has fresh, empty contents of its own
+    };
+    const Case cases[] = {
+        {"object destroyed", [](std::unique_ptr<ArticleFile>& f) { f.reset(); }, 1},
+        {"object reopened for loading", [](std::unique_ptr<ArticleFile>& f) { f->OpenExisting(); }, 1},
+        {"new contents begun again", [](std::unique_ptr<ArticleFile>& f) { f->CreateReplacement(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive_.WriteDataFile(NumberedBytes(1, 5));
+        auto file = std::make_unique<ArticleFile>();
+        file->CreateReplacement();
+        ASSERT_EQ(CodeOf(*file), 0);
+        for (int k = 1; k <= 40; ++k)
+            file->WriteRecord(Numbered(100 + k));
+        ASSERT_EQ(CodeOf(*file), 0);
+        ASSERT_EQ(Names(drive_.Folder()).size(), 2u);  // the file and its new contents
+
+        c.abandon(file);
+        EXPECT_EQ(drive_.ReadDataFile(), NumberedBytes(1, 5));
+        EXPECT_EQ(Names(drive_.Folder()).size(), c.entriesAfter);
+        EXPECT_TRUE(Names(drive_.Folder()).contains("Datensatz.txt"));
+        file.reset();
+        EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+    }
+}
+
+// Readers see the old contents until the rename and the new ones after it, never a mix.
+TEST_F(Replacement, ReadersSeeOldOrNewContentsWhole)
+{
+    drive_.WriteDataFile(NumberedBytes(1, 100));
+    ArticleFile early;  // a till that opened before the save
+    early.OpenExisting();
+    ASSERT_EQ(CodeOf(early), 0);
+
+    ArticleFile desk;
+    desk.CreateReplacement();
+    ASSERT_EQ(CodeOf(desk), 0);
+    for (int k = 1; k <= 50; ++k)
+        desk.WriteRecord(Numbered(500 + k));
+    ASSERT_EQ(CodeOf(desk), 0);
+
+    ArticleFile during;  // a till that opens in the middle of the save
+    during.OpenExisting();
+    ASSERT_EQ(CodeOf(during), 0);
+    for (int k = 51; k <= 100; ++k)
+        desk.WriteRecord(Numbered(500 + k));
+    desk.CloseFile();
+    ASSERT_EQ(CodeOf(desk), 0);
+
+    ArticleFile late;
+    late.OpenExisting();
+    ASSERT_EQ(CodeOf(late), 0);
+
+    struct Reader {
+        const char* name;
+        ArticleFile* file;
+        int firstNumber;
+    };
+    for (const Reader& r : {Reader{"opened before", &early, 1}, Reader{"opened during", &during, 1},
+                            Reader{"opened after", &late, 501}}) {
+        SCOPED_TRACE(r.name);
+        ArticleRecord record;
+        for (const int k : {0, 49, 99}) {
+            r.file->SeekRecord(k);
+            r.file->ReadRecord(record);
+            ASSERT_EQ(CodeOf(*r.file), 0);
+            EXPECT_EQ(record.barcode.Text(), std::to_string(r.firstNumber + k));
+        }
+        EXPECT_TRUE(r.file->AtEnd());
+        r.file->CloseFile();
+        EXPECT_EQ(CodeOf(*r.file), 0);
+    }
+}
+
+// A device cannot be replaced; it is written in place, and /dev/full refuses as a full disk.
+TEST_F(Replacement, DeviceIsWrittenInPlace)
+{
+    fs::create_symlink("/dev/full", drive_.DataFile());
+    ArticleFile file;
+    file.CreateReplacement();
+    ASSERT_EQ(CodeOf(file), 0);
+    file.WriteRecord(Numbered(1));
+    EXPECT_EQ(CodeOf(file), 101);
+    EXPECT_TRUE(file.IsOpen());
+    file.CloseFile();
+    EXPECT_EQ(CodeOf(file), 0);
+    EXPECT_TRUE(fs::is_symlink(drive_.DataFile()));
+    EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+}
+
+// The rename fails when a folder has taken the file's place meanwhile: the new contents go.
+TEST_F(Replacement, FailedRenameRemovesTheNewContents)
+{
+    drive_.WriteDataFile(NumberedBytes(1, 3));
+    Files::Replacement r;
+    ASSERT_EQ(Files::BeginReplacement(DataFilePath, r), 0);
+    const std::string bytes = NumberedBytes(7, 100);
+    ASSERT_EQ(Files::WriteAt(r.handle, 0, bytes.data(), bytes.size()), 0);
+    fs::remove(drive_.DataFile());
+    fs::create_directory(drive_.DataFile());
+    WriteAll(drive_.DataFile() / "inhalt", "x");  // not empty, so no rename can replace it
+
+    EXPECT_NE(Files::CommitReplacement(r), 0);
+    EXPECT_EQ(r.handle, Files::NoHandle);
+    EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+    EXPECT_EQ(Files::CommitReplacement(r), Files::NotOpen);
+    Files::AbandonReplacement(r);  // nothing left to drop
+}
+
+}  // namespace
