@@ -38,6 +38,7 @@ public:
 
 private:
     friend class TPrintDialog;
+    friend class PrinterText;
     TPrinter();
     void Choose(const std::string& name, int copies);
     friend TPrinter& Printer();

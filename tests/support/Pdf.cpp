@@ -1,0 +1,50 @@
+#include "Pdf.h"
+
+#include "Win1252.h"
+
+#include <QProcess>
+#include <QString>
+
+#include <sstream>
+
+namespace {
+
+std::string Normalised(const std::string& line)
+{
+    std::string result;
+    for (const char c : line) {
+        const bool blank = c == ' ' || c == '\f' || c == '\r' || c == '\t';
+        if (!blank)
+            result += c;
+        else if (!result.empty() && result.back() != ' ')
+            result += ' ';
+    }
+    if (!result.empty() && result.back() == ' ')
+        result.pop_back();
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> PdfTextLines(const std::filesystem::path& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    process.waitForFinished(30000);
+    std::istringstream text(process.readAllStandardOutput().toStdString());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        if (std::string trimmed = Normalised(line); !trimmed.empty())
+            lines.push_back(trimmed);
+    return lines;
+}
+
+std::vector<std::string> Normalised(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> result;
+    for (const std::string& line : lines)
+        if (std::string trimmed = Normalised(ToQString(line).toStdString()); !trimmed.empty())
+            result.push_back(trimmed);
+    return result;
+}

@@ -1,0 +1,43 @@
+// A till on a machine without any printer: the dialog cannot come up, and "Total" cannot
+// print, but the sale stays for when a printer is there. Its own program, because the
+// application's printer is chosen once per run.
+#include "Form1.h"
+#include "Printers.h"
+#include "support/GuiTest.h"
+#include "support/TempDrive.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const std::string NoPrinter = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt.";
+
+TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
+{
+    unsetenv("PLIMSORIA_PDF_DIR");
+    if (!DefaultPrinterName().empty())
+        GTEST_SKIP() << "this machine's print server names a default printer";
+    TempDrive drive;
+    drive.WriteDataFile({Article("4000000000250", "Roggenbrot", "2.5")});
+    ErrorBoxes boxes;
+    TForm1 form;
+    ShowAndSettle(form);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{NoPrinter});
+
+    ClickInto(form.Edit1.Widget());
+    QTest::keyClicks(form.Edit1.LineEdit(), "4000000000250");
+    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "");  // the table never loaded: no article found
+    EXPECT_EQ(form.State().CurrentRow, 1);
+
+    QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{NoPrinter, NoPrinter}));
+    EXPECT_EQ(form.State().CurrentRow, 1);
+    EXPECT_TRUE(form.Receipt().Pages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// "Total": the receipt's exact lines, read from the channel and from the PDF it printed,
+// and the reset that follows.
+#include "DecimalMark.h"
+#include "Form1.h"
+#include "Printers.h"
+#include "support/GuiTest.h"
+#include "support/Pdf.h"
+#include "support/TempDrive.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines Heading = {
+    "       *** Tessaroplan Mirrendorff ***",
+    " ",
+    "Quellgasse 12",
+    "9999 Nirgendwil",
+    "Tel. 000 000 00 00",
+    " ",
+    "EA = Erdoelaequivalent,  km5 = Distanz 5l-Auto",
+    "anz  Artikel                        EA     km5",
+    " ",
+};
+const std::string WebLine = "          *** www.tessaroplan.invalid ***";
+
+Lines Receipt(const Lines& items, const std::string& oilCaption, const std::string& kmCaption)
+{
+    Lines lines = Heading;
+    lines.insert(lines.end(), items.begin(), items.end());
+    lines.insert(lines.end(), {" ", oilCaption + " L", kmCaption + " km", " ", " ", WebLine});
+    return lines;
+}
+
+// Article k of the test table has barcode 40000000000kk.
+std::string Code(int k)
+{
+    std::string digits = std::to_string(k);
+    return std::string(13 - digits.size(), '0').replace(0, 1, "4") + digits;
+}
+
+class TillReceipt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pdfDir_ = drive_.Root() / "receipts";
+        fs::create_directory(pdfDir_);
+        setenv("PLIMSORIA_PDF_DIR", pdfDir_.c_str(), 1);
+        TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
+            return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
+        });
+    }
+    void TearDown() override
+    {
+        SetDecimalMark('.');
+        TPrintDialog::SetTestAnswer(nullptr);
+        unsetenv("PLIMSORIA_PDF_DIR");
+    }
+
+    // A till on a table whose article k has the k-th oil equivalent.
+    std::unique_ptr<TForm1> StartTill(const std::vector<std::string>& oils)
+    {
+        std::vector<ArticleRecord> table;
+        for (std::size_t k = 1; k <= oils.size(); ++k)
+            table.push_back(Article(Code(static_cast<int>(k)), "Artikel " + std::to_string(k), oils[k - 1]));
+        drive_.WriteDataFile(table);
+        auto form = std::make_unique<TForm1>();
+        ShowAndSettle(*form);
+        ClickInto(form->Edit1.Widget());
+        return form;
+    }
+
+    static void Scan(TForm1& form, const std::string& typed)
+    {
+        QTest::keyClicks(form.Edit1.LineEdit(), QString::fromLatin1(typed));
+    }
+
+    static void ClickTotal(TForm1& form)
+    {
+        QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
+        Settle();
+    }
+
+    std::vector<fs::path> Pdfs() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(pdfDir_))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    TempDrive drive_;
+    fs::path pdfDir_;
+    ErrorBoxes boxes_;
+};
+
+TEST_F(TillReceipt, WorkedValuesPrintInTheirColumns)
+{
+    const std::vector<std::string> oils = {"0.35", "0.125", "9.99",  "12.75", "5",
+                                           "12",   "123.4", "150",   "1234.5", ".5",
+                                           "0.01", "2.125", "49.975", "50",    "617.25"};
+    auto form = StartTill(oils);
+    for (std::size_t k = 1; k <= oils.size(); ++k)
+        Scan(*form, Code(static_cast<int>(k)));
+    Scan(*form, "x2");  // a corrected quantity prints as corrected
+    const std::string oilCaption = form->Label1.Caption();
+    const std::string kmCaption = form->Label2.Caption();
+    ClickTotal(*form);
+
+    auto item = [](const std::string& q, int k, const std::string& oil, const std::string& km) {
+        std::string article = "Artikel " + std::to_string(k);
+        article.resize(30, ' ');
+        return q + "  " + article + "  " + oil + "  " + km;
+    };
+    const Lines expected = Receipt(
+        {item("1", 1, "  0.3", "    7"), item("1", 2, "  0.1", "    2"),
+         item("1", 3, "  9.9", "  199"), item("1", 4, " 12.7", "  255"),
+         item("1", 5, "  5  ", "  100"), item("1", 6, " 12  ", "  240"),
+         item("1", 7, "123.4", " 2468"), item("1", 8, "150  ", " 3000"),
+         item("1", 9, "1234.", "24690"), item("1", 10, "  .5 ", "   10"),
+         item("1", 11, "  0.0", "    0"), item("1", 12, "  2.1", "   42"),
+         item("1", 13, " 49.9", "  999"), item("1", 14, " 50  ", " 1000"),
+         item("2", 15, "1234.", "24690")},
+        oilCaption, kmCaption);
+    EXPECT_TRUE(boxes_.texts.empty());
+    ASSERT_EQ(form->Receipt().Pages().size(), 1u);
+    EXPECT_EQ(form->Receipt().Pages()[0], expected);
+
+    // The PDF says the same, one receipt per file.
+    ASSERT_EQ(Pdfs().size(), 1u);
+    EXPECT_EQ(Pdfs()[0].filename(), "Beleg-0001.pdf");
+    EXPECT_EQ(PdfTextLines(Pdfs()[0]), Normalised(expected));
+}
+
+TEST_F(TillReceipt, AnEmptySalePrintsHeadingAndFootAlone)
+{
+    auto form = StartTill({"2.5"});
+    ClickTotal(*form);
+    ClickTotal(*form);
+    EXPECT_EQ(form->Receipt().Pages()[0], Receipt({}, "", ""));
+    EXPECT_EQ(Pdfs().size(), 2u);
+    EXPECT_TRUE(boxes_.texts.empty());
+}
+
+TEST_F(TillReceipt, TheResetClearsEveryRowOfTheSaleAndWritesTheHeadersBack)
+{
+    auto form = StartTill({"10"});
+    for (int i = 0; i < 25; ++i)
+        Scan(*form, Code(1));
+    ClickTotal(*form);
+
+    EXPECT_EQ(form->Receipt().Pages()[0].size(), Heading.size() + 25 + 6);
+    for (int row = 1; row <= 25; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(form->StringGrid1.Cell(col, row), "") << col << "," << row;
+    EXPECT_EQ(form->StringGrid1.Cell(0, 0), "Anzahl");
+    EXPECT_EQ(form->StringGrid1.Cell(3, 0), "km mit 5-L Auto");
+    EXPECT_EQ(form->Label1.Caption(), "");
+    EXPECT_EQ(form->Label2.Caption(), "");
+    EXPECT_EQ(form->State().CurrentRow, 0);
+    EXPECT_EQ(form->State().LineCount, 0);
+    EXPECT_TRUE(form->State().TotalOil.IsZero());
+
+    Scan(*form, Code(1));  // the next customer starts at row 1
+    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
+    EXPECT_EQ(form->Label1.Caption(), "Total Erdoelaequivalent =  10");
+}
+
+TEST_F(TillReceipt, RowsWithoutArticleOrKilometresAreNoSaleLines)
+{
+    auto form = StartTill({"2.5", "viel", "5"});
+    Scan(*form, Code(1));
+    Scan(*form, "4999999999999");  // unknown
+    Scan(*form, Code(2));           // its oil equivalent is no number
+    QTest::keyClick(form->Edit1.LineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->Edit1.LineEdit(), Qt::Key_Delete);
+    Scan(*form, Code(3));
+    boxes_.texts.clear();
+    ClickTotal(*form);
+
+    EXPECT_TRUE(boxes_.texts.empty());
+    const Lines& lines = form->Receipt().Pages()[0];
+    ASSERT_EQ(lines.size(), Heading.size() + 2 + 6);
+    EXPECT_EQ(lines[9].substr(0, 14), "1  Artikel 1  ");
+    EXPECT_EQ(lines[10].substr(0, 14), "1  Artikel 3  ");
+    EXPECT_EQ(form->State().CurrentRow, 0);
+}
+
+TEST_F(TillReceipt, AFailedReceiptKeepsTheSaleAndTheNextClickPrints)
+{
+    auto form = StartTill({"0.35"});
+    Scan(*form, Code(1));
+    SetDecimalMark(',');  // the regional settings changed under the sale
+    ClickTotal(*form);
+
+    EXPECT_EQ(boxes_.texts, Lines{"'0.35' ist kein g\xFCltiger Flie\xDF" "kommawert."});
+    EXPECT_TRUE(Pdfs().empty());
+    EXPECT_EQ(form->State().CurrentRow, 1);
+    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
+    EXPECT_NE(form->Label1.Caption(), "");
+
+    SetDecimalMark('.');
+    ClickTotal(*form);
+    EXPECT_EQ(boxes_.texts.size(), 1u);  // no "Das Drucken ist im Gang"
+    EXPECT_EQ(Pdfs().size(), 1u);
+    EXPECT_EQ(form->State().CurrentRow, 0);
+}
+
+// While the pages go to the printer the window handles its events, a second click too.
+TEST_F(TillReceipt, AClickWhileTheReceiptPrintsFindsThePrinterBusy)
+{
+    auto form = StartTill({"2.5"});
+    Scan(*form, Code(1));
+    QMetaObject::invokeMethod(form->Button1.Widget(), "click", Qt::QueuedConnection);
+    form->Button1Click();
+
+    EXPECT_EQ(boxes_.texts, Lines{"Das Drucken ist im Gang."});
+    EXPECT_EQ(Pdfs().size(), 1u);
+    EXPECT_EQ(form->Receipt().Pages().at(0).size(), Heading.size() + 1 + 6);
+    EXPECT_EQ(form->State().CurrentRow, 0);
+    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "");
+    ClickTotal(*form);  // and afterwards the printer is free
+    EXPECT_EQ(Pdfs().size(), 2u);
+}
+
+TEST_F(TillReceipt, ACommaAsDecimalMarkFindsNoPointInTheOilColumn)
+{
+    SetDecimalMark(',');
+    auto form = StartTill({"0,35", "12,75"});
+    Scan(*form, Code(1));
+    Scan(*form, Code(2));
+    ClickTotal(*form);
+    const Lines& lines = form->Receipt().Pages()[0];
+    EXPECT_EQ(lines[9].substr(35), "  0  " "  " "    7");
+    EXPECT_EQ(lines[10].substr(35), " 12  " "  " "  255");
+}
+
+TEST_F(TillReceipt, AnotherPrinterThatIsGoneCannotBeOpened)
+{
+    auto form = StartTill({"2.5"});
+    Scan(*form, Code(1));
+    unsetenv("PLIMSORIA_PDF_DIR");  // the chosen "PDF-Datei" printer's folder is gone
+    ClickTotal(*form);
+    EXPECT_EQ(boxes_.texts, Lines{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
+    EXPECT_EQ(form->State().CurrentRow, 1);
+    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
+}
+
+}  // namespace
