@@ -53,12 +53,25 @@ Till* till = nullptr;  // made in main, inside the application's lifetime
 
 Till& TheTill() { return *till; }
 
+// A sale of a customer's size: after 20 lines "Total" starts the next one, off the clock.
+void NextCustomerEvery20Scans(benchmark::State& state, TForm1& form)
+{
+    if (form.State().CurrentRow < 20)
+        return;
+    state.PauseTiming();
+    form.Button1Click();
+    for (const auto& receipt : std::filesystem::directory_iterator(TheTill().drive.Root() / "receipts"))
+        std::filesystem::remove(receipt.path());
+    state.ResumeTiming();
+}
+
 void BM_ScanHandlerWork(benchmark::State& state)
 {
     TForm1& form = *TheTill().form;
     for (auto _ : state) {
         for (std::size_t n = 1; n <= Barcode.size(); ++n)
             form.Edit1.SetText(Barcode.substr(0, n));
+        NextCustomerEvery20Scans(state, form);
     }
     if (form.Edit1.Text() != "")
         state.SkipWithError("the scan was not taken");
@@ -73,8 +86,10 @@ void BM_ScanThroughKeyStrokes(benchmark::State& state)
     TForm1& form = *TheTill().form;
     QLineEdit* field = form.Edit1.LineEdit();
     const QString keys = QString::fromLatin1(Barcode);
-    for (auto _ : state)
+    for (auto _ : state) {
         QTest::keyClicks(field, keys);
+        NextCustomerEvery20Scans(state, form);
+    }
     if (form.Edit1.Text() != "")
         state.SkipWithError("the scan was not taken");
     state.counters["per_char"] = benchmark::Counter(

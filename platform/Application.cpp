@@ -121,9 +121,12 @@ void TApplication::Guard(const std::function<void()>& handler) noexcept
 
 void TApplication::RunNested(const std::function<void()>& widgetCall)
 {
-    ++state_->nestedDepth;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } nested(state_->nestedDepth);
     widgetCall();
-    --state_->nestedDepth;
     if (state_->nestedError)
         std::rethrow_exception(std::exchange(state_->nestedError, nullptr));
 }

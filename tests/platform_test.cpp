@@ -1,0 +1,130 @@
+// The platform layer's own promises: texts at the widget boundary, the decimal separator,
+// the grid's cell store, nested change events and enter events that follow the active control.
+#include "CellStore.h"
+#include "DecimalMark.h"
+#include "Edit.h"
+#include "Form.h"
+#include "StdCtrls.h"
+#include "StringGrid.h"
+#include "Win1252.h"
+#include "support/GuiTest.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Win1252, ConvertsAtTheWidgetBoundary)
+{
+    struct Case {
+        std::string bytes;
+        QString text;
+    };
+    for (const Case& c : {Case{"Erdoel\xE4quivalent", QString::fromUtf8("Erdoeläquivalent")},
+                          Case{"\x80 5", QString::fromUtf8("€ 5")},
+                          Case{"\x84Gro\xDF\x93", QString::fromUtf8("„Groß“")},
+                          Case{"\x9F\xFF", QString::fromUtf8("Ÿÿ")}}) {
+        EXPECT_EQ(ToQString(c.bytes), c.text);
+        EXPECT_EQ(FromQString(c.text), c.bytes);
+    }
+    EXPECT_EQ(FromQString(QString::fromUtf8("Ω ✓ 😀")), "? ? ?");
+    EXPECT_EQ(FromQString(ToQString("\x81\x8D")), "\x81\x8D");  // undefined bytes pass through
+}
+
+TEST(DecimalMarkSource, ComesFromTheLocaleAndFollowsItsChanges)
+{
+    EXPECT_EQ(ReadDecimalMarkFromLocale(), '.');  // the tests run in the C locale
+    SetDecimalMark(',');
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    EXPECT_EQ(DecimalMark(), '.');
+}
+
+TEST(CellStoreTest, HoldsAnyRowAndReadsUnsetCellsAsEmpty)
+{
+    CellStore cells;
+    cells.Set(3, 0, "Kopf");
+    cells.Set(0, 100000, "weit unten");
+    cells.Set(1, 5, "x");
+    cells.Set(1, 5, "");
+    EXPECT_EQ(cells.Get(3, 0), "Kopf");
+    EXPECT_EQ(cells.Get(0, 100000), "weit unten");
+    EXPECT_EQ(cells.Get(1, 5), "");
+    EXPECT_EQ(cells.Get(2, 2), "");
+}
+
+// A form with a grid, an entry field and a button, recording its enter events.
+struct ProbeForm : TForm {
+    TStringGrid grid{*this};
+    TEdit edit{*this};
+    TButton button{*this};
+    std::vector<std::string> entered;
+
+    ProbeForm()
+    {
+        SetBounds(0, 0, 400, 300);
+        grid.SetBounds(0, 0, 200, 200);
+        edit.SetBounds(210, 0, 100, 24);
+        button.SetBounds(210, 40, 100, 24);
+        grid.OnEnter = [this] { entered.push_back("grid"); };
+        edit.OnEnter = [this] { entered.push_back("edit"); };
+    }
+};
+
+TEST(EnterEvents, FollowTheActiveControlNotTheRawFocus)
+{
+    ProbeForm form;
+    ShowAndSettle(form);
+    EXPECT_EQ(form.entered, std::vector<std::string>{"grid"});  // first activation
+
+    // A message box takes the focus and gives it back: the grid was active all along.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->accept();
+    });
+    QMessageBox::information(form.Widget(), "Hinweis", "Bitte warten");
+    Settle();
+    // The window goes to the back and comes to the front again.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    Settle();
+    QApplication::setActiveWindow(form.Widget());
+    Settle();
+    EXPECT_EQ(form.entered, std::vector<std::string>{"grid"});
+
+    ClickInto(form.edit.Widget());
+    ClickInto(form.grid.Widget());
+    EXPECT_EQ(form.entered, (std::vector<std::string>{"grid", "edit", "grid"}));
+}
+
+TEST(ChangeEvents, RunNestedForTheProgramsOwnChangesAndCarryTheirErrorsOut)
+{
+    ProbeForm form;
+    ErrorBoxes boxes;
+    std::vector<std::string> seen;
+    form.edit.OnChange = [&] {
+        const std::string text = form.edit.Text();
+        seen.push_back(text);
+        if (text == "abc")
+            form.edit.SetText("");  // runs the handler again before this one goes on
+        if (text.empty() && seen.size() > 1 && seen[seen.size() - 2] == "abc")
+            throw std::runtime_error("innen");
+        seen.push_back("after " + text);
+    };
+    form.edit.LineEdit()->setText("ab");
+    form.edit.SetText("ab");  // the text it already has: no change
+    form.edit.LineEdit()->setText("abc");
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"ab", "after ab", "abc", ""}));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"innen."});  // one box, for the outer run
+}
+
+}  // namespace
