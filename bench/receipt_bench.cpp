@@ -1,9 +1,6 @@
 // A receipt of 21 item lines rendered to PDF by "Total", against a floor: the same number
 // of text lines drawn with QPainter on a QPrinter writing a PDF.
-#include "Application.h"
-#include "Form1.h"
-#include "Printers.h"
-#include "support/TempDrive.h"
+#include "support/StartedTill.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,50 +22,24 @@ constexpr int ItemLines = 21;
 constexpr int ReceiptLines = 9 + ItemLines + 6;
 const std::string Barcode = "4000000001275";
 
-struct Till {
-    TempDrive drive;
-    fs::path receipts = drive.Root() / "receipts";
-    std::unique_ptr<TForm1> form;
-
-    Till()
-    {
-        drive.WriteDataFile({Article(Barcode, "Grillkohle 10 kg", "12.75")});
-        fs::create_directory(receipts);
-        setenv("PLIMSORIA_PDF_DIR", receipts.c_str(), 1);
-        TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-            return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
-        });
-        form = std::make_unique<TForm1>();
-        form->Show();
-        QApplication::setActiveWindow(form->Widget());
-        (void)QTest::qWaitForWindowActive(form->Widget());
-        QCoreApplication::processEvents();
+// A sale of 21 lines, rung up off the clock.
+void RingUpSale(TForm1& form)
+{
+    for (int i = 0; i < ItemLines; ++i) {
+        form.Edit1.SetText(Barcode.substr(0, 12));
+        form.Edit1.SetText(Barcode);
     }
+    QCoreApplication::processEvents();  // the window shows the sale before the click
+}
 
-    void RingUpSale()
-    {
-        for (int i = 0; i < ItemLines; ++i) {
-            form->Edit1.SetText(Barcode.substr(0, 12));
-            form->Edit1.SetText(Barcode);
-        }
-    }
-
-    void ClearReceipts()
-    {
-        for (const auto& entry : fs::directory_iterator(receipts))
-            fs::remove(entry.path());
-    }
-};
-
-Till* till = nullptr;
+StartedTill* till = nullptr;  // made in main, inside the application's lifetime
 
 void BM_ReceiptToPdf(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         till->ClearReceipts();
-        till->RingUpSale();
-        QCoreApplication::processEvents();  // the window shows the sale before the click
+        RingUpSale(*till->form);
         state.ResumeTiming();
         till->form->Button1.Button()->click();
     }
@@ -83,7 +54,7 @@ void BM_FloorQPainterOnQPrinter(benchmark::State& state)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     // The receipt's own lines, so that both draw the same glyphs.
-    till->RingUpSale();
+    RingUpSale(*till->form);
     till->form->Button1.Button()->click();
     QStringList lines;
     for (const std::string& line : till->form->Receipt().Pages().at(0))
@@ -106,13 +77,8 @@ BENCHMARK(BM_FloorQPainterOnQPrinter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Till theTill;
-    till = &theTill;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TPrintDialog::SetTestAnswer(nullptr);
-    return 0;
+    return RunGuiBenchmarks(
+        argc, argv,
+        [] { return std::make_unique<StartedTill>(std::vector{Article(Barcode, "Grillkohle 10 kg", "12.75")}); },
+        till);
 }

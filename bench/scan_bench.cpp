@@ -1,10 +1,7 @@
 // One complete 13-character scan against a full table of 100 articles, the match at the
 // end: (a) the handler's own work, each character set into the field by the program,
 // (b) the same scan as key strokes through Qt's key handling into the field.
-#include "Application.h"
-#include "Form1.h"
-#include "Printers.h"
-#include "support/TempDrive.h"
+#include "support/StartedTill.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,46 +9,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
 const std::string Barcode = "4000000000100";
 
-struct Till {
-    TempDrive drive;
-    std::unique_ptr<TForm1> form;
+std::vector<ArticleRecord> FullTable()
+{
+    std::vector<ArticleRecord> table;
+    for (int k = 1; k < 100; ++k)
+        table.push_back(Article("40000000" + std::to_string(10000 + k), "Artikel " + std::to_string(k), "0.35"));
+    table.push_back(Article(Barcode, "Artikel 100", "0.35"));
+    return table;
+}
 
-    Till()
-    {
-        std::vector<ArticleRecord> table;
-        for (int k = 1; k <= 100; ++k)
-            table.push_back(Article("40000000" + std::to_string(10000 + k), "Artikel " + std::to_string(k),
-                                    "0.35"));
-        table.back() = Article(Barcode, "Artikel 100", "0.35");
-        drive.WriteDataFile(table);
-        const auto pdf = drive.Root() / "receipts";
-        std::filesystem::create_directory(pdf);
-        setenv("PLIMSORIA_PDF_DIR", pdf.c_str(), 1);
-        TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-            return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
-        });
-        form = std::make_unique<TForm1>();
-        form->Show();
-        QApplication::setActiveWindow(form->Widget());
-        (void)QTest::qWaitForWindowActive(form->Widget());
-        QCoreApplication::processEvents();
-        form->Edit1.Widget()->setFocus();
-        QCoreApplication::processEvents();
-        if (form->State().ArticleCount != 100)
-            std::abort();
-    }
-};
-
-Till* till = nullptr;  // made in main, inside the application's lifetime
-
-Till& TheTill() { return *till; }
+StartedTill* till = nullptr;  // made in main, inside the application's lifetime
 
 // A sale of a customer's size: after 20 lines "Total" starts the next one, off the clock.
 void NextCustomerEvery20Scans(benchmark::State& state, TForm1& form)
@@ -60,14 +32,13 @@ void NextCustomerEvery20Scans(benchmark::State& state, TForm1& form)
         return;
     state.PauseTiming();
     form.Button1Click();
-    for (const auto& receipt : std::filesystem::directory_iterator(TheTill().drive.Root() / "receipts"))
-        std::filesystem::remove(receipt.path());
+    till->ClearReceipts();
     state.ResumeTiming();
 }
 
 void BM_ScanHandlerWork(benchmark::State& state)
 {
-    TForm1& form = *TheTill().form;
+    TForm1& form = *till->form;
     for (auto _ : state) {
         for (std::size_t n = 1; n <= Barcode.size(); ++n)
             form.Edit1.SetText(Barcode.substr(0, n));
@@ -83,7 +54,7 @@ BENCHMARK(BM_ScanHandlerWork)->Unit(benchmark::kMicrosecond);
 
 void BM_ScanThroughKeyStrokes(benchmark::State& state)
 {
-    TForm1& form = *TheTill().form;
+    TForm1& form = *till->form;
     QLineEdit* field = form.Edit1.LineEdit();
     const QString keys = QString::fromLatin1(Barcode);
     for (auto _ : state) {
@@ -136,12 +107,5 @@ BENCHMARK(BM_BareLineEditKeysFloor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Till theTill;
-    till = &theTill;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] { return std::make_unique<StartedTill>(FullTable()); }, till);
 }
