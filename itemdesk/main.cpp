@@ -3,7 +3,7 @@
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    TApplication app(argc, argv, "org.plimsoria.Itemdesk");
     TForm1 Form1;
     return app.Run(Form1);
 }

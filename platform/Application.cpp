@@ -65,7 +65,8 @@ std::string TitleFromProgramPath(const std::string& path)
     return name;
 }
 
-TApplication::TApplication(int& argc, char** argv) : state_(std::make_unique<State>())
+TApplication::TApplication(int& argc, char** argv, const char* desktopFileName)
+    : state_(std::make_unique<State>())
 {
     // The original's default fonts do not exist here; these are their metric twins.
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
@@ -74,6 +75,8 @@ TApplication::TApplication(int& argc, char** argv) : state_(std::make_unique<Sta
     state_->qt = std::make_unique<QApplication>(argc, argv);
     state_->title = TitleFromProgramPath(argc > 0 ? argv[0] : "");
     QApplication::setApplicationName(ToQString(state_->title));
+    if (desktopFileName)
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName));
 
     // Standard dialogs speak German whatever the user's language.
     if (state_->germanQt.load(QStringLiteral("qtbase_de"),

@@ -13,7 +13,9 @@ enum class TModalResult { mrYes, mrNo, mrCancel };
 // The application object: Qt underneath, the default error box and the handler guard.
 class TApplication {
 public:
-    TApplication(int& argc, char** argv);
+    // desktopFileName: the program's desktop entry without ".desktop", so that the desktop
+    // shows its icon and name for the windows; none where there is no entry (tests).
+    TApplication(int& argc, char** argv, const char* desktopFileName = nullptr);
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;

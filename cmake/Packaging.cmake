@@ -1,0 +1,34 @@
+# Two Debian packages, one per program, on Debian's own Qt: dpkg-shlibdeps finds the
+# libraries, the fonts and Qt's German catalogue are named here because nothing links them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME plimsoria)
+set(CPACK_PACKAGE_VENDOR Plimsoria)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Plimsoria maintainers <maintainers@plimsoria.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL tillpoint itemdesk)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, qt6-translations-l10n")
+# Wayland sessions run the windows natively with it, through XWayland without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+
+set(CPACK_DEBIAN_TILLPOINT_PACKAGE_NAME tillpoint)
+set(CPACK_COMPONENT_TILLPOINT_DESCRIPTION
+  "Kassenscanner: eine Kasse, die das Erdöl im Einkauf zählt\n\
+Ein Strichcode-Scanner tippt die Artikel ein; jede Zeile zeigt das Erdöläquivalent\n\
+in Litern und die Kilometer eines Autos mit 5 l auf 100 km. „Total“ druckt einen Beleg.")
+# Receipts go to CUPS queues through Qt's print support (found by dpkg-shlibdeps); a local
+# print server is the user's choice, the printer "PDF-Datei" needs none.
+set(CPACK_DEBIAN_TILLPOINT_PACKAGE_SUGGESTS "cups")
+
+set(CPACK_DEBIAN_ITEMDESK_PACKAGE_NAME itemdesk)
+set(CPACK_COMPONENT_ITEMDESK_DESCRIPTION
+  "Dateneingabe zu Plimsoria: die Artikel des Kassenscanners erfassen\n\
+Eine Tabelle zum Erfassen und Ändern der Artikel; „Eingaben abschliessen“ schreibt\n\
+alle Zeilen in die Datendatei, aus der der Kassenscanner liest.")
+
+include(CPack)
