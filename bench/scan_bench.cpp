@@ -1,10 +1,11 @@
 // One complete 13-character scan against a full table of 100 articles, the match at the
-// end: (a) the handler's own work, each character set into the field by the program,
-// (b) the same scan as key strokes through Qt's key handling into the field.
+// end: (a) the handler's own work, alone and with each character set into the field by
+// the program, (b) the same scan as key strokes through Qt's key handling into the field.
 #include "support/StartedTill.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -36,6 +37,32 @@ void NextCustomerEvery20Scans(benchmark::State& state, TForm1& form)
     state.ResumeTiming();
 }
 
+// The handler alone: each text is put into the field silently and the handler called on it.
+void BM_ScanHandlerAlone(benchmark::State& state)
+{
+    TForm1& form = *till->form;
+    QLineEdit* field = form.Edit1.LineEdit();
+    std::vector<QString> texts;
+    for (std::size_t n = 1; n <= Barcode.size(); ++n)
+        texts.push_back(QString::fromLatin1(Barcode.substr(0, n)));
+    for (auto _ : state) {
+        for (const QString& text : texts) {
+            state.PauseTiming();
+            {
+                const QSignalBlocker silent(field);
+                field->setText(text);
+            }
+            state.ResumeTiming();
+            form.Edit1Change();
+        }
+        NextCustomerEvery20Scans(state, form);
+    }
+    if (form.Edit1.Text() != "")
+        state.SkipWithError("the scan was not taken");
+}
+BENCHMARK(BM_ScanHandlerAlone)->Unit(benchmark::kMicrosecond);
+
+// Each character set into the field by the program: the handler and Qt's own field work.
 void BM_ScanHandlerWork(benchmark::State& state)
 {
     TForm1& form = *till->form;

@@ -54,7 +54,7 @@ std::string ReserveNextPdfFile()
         next = 1;
     }
     const QDir dir(QString::fromLocal8Bit(lastFolder));
-    for (int n = next; n <= 9999; ++n) {
+    for (int n = next;; ++n) {  // four digits at least, more once they run out
         const std::string path =
             dir.filePath(QStringLiteral("Beleg-%1.pdf").arg(n, 4, 10, QLatin1Char('0'))).toStdString();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -64,9 +64,8 @@ std::string ReserveNextPdfFile()
             return path;
         }
         if (errno != EEXIST)
-            break;
+            throw PrinterError(InvalidPrinterMessage);
     }
-    throw PrinterError(InvalidPrinterMessage);
 }
 
 // A channel that is not open takes nothing, as a closed file would not.

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -159,6 +161,19 @@ TEST_F(PrinterTextTest, EveryJobWritesANewFileAndADiscardedJobNone)
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].filename(), "Beleg-0001.pdf");
     EXPECT_EQ(files[1].filename(), "Beleg-0002.pdf");
+}
+
+TEST_F(PrinterTextTest, NoReceiptOverwritesAnotherOneNotEvenAfter9999)
+{
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Beleg-%04d.pdf", n);
+        std::ofstream(dir_ / name) << "alt";
+    }
+    PrintLines(1);
+    EXPECT_EQ(fs::path(channel_.OutputFile()).filename(), "Beleg-10000.pdf");
+    std::ifstream first(dir_ / "Beleg-0001.pdf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "alt");
 }
 
 TEST_F(PrinterTextTest, AnOpenJobRefusesASecondOne)
