@@ -10,6 +10,8 @@
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -298,6 +300,29 @@ TEST_F(Replacement, FailedRenameRemovesTheNewContents)
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
     EXPECT_EQ(Files::CommitReplacement(r), Files::NotOpen);
     Files::AbandonReplacement(r);  // nothing left to drop
+}
+
+}  // namespace
+
+namespace {
+
+// A save killed half-way left its temporary file; the next save clears it away, but never
+// the one of a save still running in another process.
+TEST_F(Replacement, LeftoversOfKilledSavesAreRemovedByTheNextSave)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string leftover = ".Datensatz.txt.neu-" + std::to_string(ended) + "-0";
+    const std::string running = ".Datensatz.txt.neu-1-0";  // init never ends
+    WriteAll(drive_.Folder() / leftover, "halb");
+    WriteAll(drive_.Folder() / running, "im Gang");
+
+    ArticleFile file;
+    EXPECT_EQ(Save(file, 1, 100), 0);
+    EXPECT_EQ(Names(drive_.Folder()), (std::set<std::string>{running, "Datensatz.txt"}));
 }
 
 }  // namespace

@@ -1,0 +1,275 @@
+// The data file under faults and concurrent use: itemdesk killed with SIGKILL at random
+// moments of its saves, and the till's load run over and over while itemdesk saves.
+#include "Form1.h"
+#include "IoError.h"
+#include "Printers.h"
+#include "Stand.h"
+#include "support/GuiTest.h"
+#include "support/TempDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t Capacities[7] = {13, 30, 10, 10, 10, 10, 20};
+
+// The data file of one stand as the record layout lays it out: count byte, text, and the
+// blanks that the save's buffer holds after each record.
+std::string StandFile(long stand)
+{
+    std::string bytes;
+    for (int row = 1; row <= StandRecords; ++row) {
+        const StandTexts texts = StandRow(stand, row);
+        for (std::size_t f = 0; f < 7; ++f) {
+            bytes += static_cast<char>(texts[f].size());
+            bytes += texts[f];
+            bytes += std::string(Capacities[f] - texts[f].size(), ' ');
+        }
+    }
+    return bytes;
+}
+
+// The stand that record 1 names in its UBP field (count byte at offset 67).
+long StandOf(const std::string& file)
+{
+    return std::atol(file.substr(68, static_cast<unsigned char>(file[67])).c_str());
+}
+
+// Temporary files of unfinished saves beside the data file.
+int LeftoverTemps(const TempDrive& drive)
+{
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(drive.Folder()))
+        count += entry.path().filename().string().starts_with(".Datensatz.txt.neu-");
+    return count;
+}
+
+// The itemdesk saver as a process of its own, its output read line by line.
+class Saver {
+public:
+    explicit Saver(long saves)
+    {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::string count = std::to_string(saves);
+        char* argv[] = {const_cast<char*>(SAVER_PATH), saves > 0 ? count.data() : nullptr, nullptr};
+        const int error = posix_spawn(&pid_, SAVER_PATH, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        fd_ = out[0];
+        if (error != 0)
+            throw std::runtime_error("cannot start " SAVER_PATH);
+    }
+    ~Saver()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+        ::close(fd_);
+    }
+
+    // The next line it printed; nothing once the deadline passed or its output ended.
+    std::optional<std::string> Line(Clock::time_point deadline)
+    {
+        for (;;) {
+            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() < 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return std::nullopt;
+            char chunk[256];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0)
+                return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    void Kill() { ::kill(pid_, SIGKILL); }
+
+    bool Running()
+    {
+        if (pid_ <= 0)
+            return false;
+        if (::waitpid(pid_, &status_, WNOHANG) == 0)
+            return true;
+        pid_ = -1;
+        return false;
+    }
+
+    int Wait()
+    {
+        if (pid_ > 0)
+            ::waitpid(pid_, &status_, 0);
+        pid_ = -1;
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int status_ = 0;
+    std::string buffer_;
+};
+
+const auto Patience = std::chrono::seconds(60);  // ends a run that hangs, nothing more
+
+long ReadyStand(Saver& saver)
+{
+    const std::optional<std::string> ready = saver.Line(Clock::now() + Patience);
+    if (!ready || !ready->starts_with("ready "))
+        throw std::runtime_error("the saver did not start");
+    return std::atol(ready->c_str() + 6);
+}
+
+TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
+{
+    TempDrive drive;
+    drive.WriteDataFile(StandFile(0));
+
+    // Aims the kills: the time of one save, from a run that is let finish.
+    auto started = Clock::now();
+    long last = 0;
+    {
+        Saver calibration(20);
+        last = ReadyStand(calibration);
+        started = Clock::now();
+        while (auto line = calibration.Line(Clock::now() + Patience))
+            last = std::atol(line->c_str());
+        ASSERT_EQ(calibration.Wait(), 0);
+    }
+    ASSERT_EQ(last, 20);
+    const auto oneSave = (Clock::now() - started) / 20;
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<Clock::rep> delay(0, (oneSave * 4).count());
+
+    constexpr int Kills = 200;
+    int reported = 0, notYetReported = 0, midSave = 0;
+    for (int kill = 1; kill <= Kills; ++kill) {
+        Saver saver(0);
+        last = ReadyStand(saver);
+        const auto killAt = Clock::now() + Clock::duration(delay(random));
+        while (auto line = saver.Line(killAt))
+            last = std::atol(line->c_str());
+        saver.Kill();
+        const int status = saver.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver ended by itself";
+        while (auto line = saver.Line(Clock::now() + Patience))
+            last = std::atol(line->c_str());
+
+        // Whole: exactly the records of one stand, the last one reported or the one after
+        // it, whose rename happened before its report could.
+        const std::string file = drive.ReadDataFile();
+        ASSERT_EQ(file.size(), 11000u) << "kill " << kill << ", seed " << seed;
+        const long stand = StandOf(file);
+        ASSERT_TRUE(file == StandFile(stand))
+            << "kill " << kill << ": not the 100 records of stand " << stand << ", seed " << seed;
+        ASSERT_TRUE(stand == last || stand == last + 1)
+            << "stand " << stand << " after the report of " << last << ", seed " << seed;
+        (stand == last ? reported : notYetReported) += 1;
+        // A save cut short leaves its temporary file only until the next save clears it away.
+        const int temps = LeftoverTemps(drive);
+        ASSERT_LE(temps, 1) << "temporary files of ended saves pile up, kill " << kill;
+        midSave += temps;
+    }
+    const auto window = std::chrono::duration_cast<std::chrono::microseconds>(oneSave * 4);
+    std::printf("report: %d SIGKILLs of itemdesk saving, each within %lld us of its first save "
+                "(seed %u): the file was whole every time, %d times the last save reported, "
+                "%d times the one renamed into place just before the kill; %d kills cut a save "
+                "short, and the next save removed its temporary file\n",
+                Kills, static_cast<long long>(window.count()), seed, reported, notYetReported, midSave);
+}
+
+TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
+{
+    TempDrive drive;
+    drive.WriteDataFile(StandFile(0));
+    const fs::path receipts = drive.Root() / "receipts";
+    fs::create_directory(receipts);
+    setenv("PLIMSORIA_PDF_DIR", receipts.c_str(), 1);
+    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) { return TPrintDialog::Answer{}; });
+    ErrorBoxes boxes;
+
+    TForm1 till;
+    constexpr long Saves = 1000;
+    Saver saver(Saves);
+    ReadyStand(saver);
+
+    long loads = 0, torn = 0;
+    std::map<int, long> recordsSeen;
+    std::set<long> stands;
+    std::map<int, long> failures;
+    while (saver.Running()) {
+        try {
+            till.StringGrid1Enter();  // the till's start-up load: dialog answer, headers, table
+        } catch (const IoError& error) {
+            ++failures[error.Code()];
+            continue;
+        }
+        ++loads;
+        const int count = till.State().ArticleCount;
+        ++recordsSeen[count];
+        const long stand = std::atol(till.Articles()[1].ubp.Text().c_str());
+        stands.insert(stand);
+        for (int k = 1; k <= count; ++k) {
+            const StandTexts texts = StandRow(stand, k);
+            const ArticleEntry& entry = till.Articles()[k];
+            if (entry.barcode != texts[0] || entry.description != texts[1] || entry.extraActions != texts[6]) {
+                ++torn;
+                break;
+            }
+        }
+    }
+    const int status = saver.Wait();
+    TPrintDialog::SetTestAnswer(nullptr);
+    unsetenv("PLIMSORIA_PDF_DIR");
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(failures.empty()) << "loads failed with IoError " << failures.begin()->first;
+    EXPECT_EQ(torn, 0) << "loads saw records of two saves";
+    EXPECT_EQ(recordsSeen.size(), 1u);
+    EXPECT_EQ(recordsSeen.begin()->first, 100);
+    EXPECT_GT(loads, 0);
+    std::printf("report: %ld till loads during %ld itemdesk saves: records seen per load:", loads, Saves);
+    for (const auto& [records, times] : recordsSeen)
+        std::printf(" %d (%ld times)", records, times);
+    long failed = 0;
+    for (const auto& [code, times] : failures)
+        failed += times;
+    std::printf("; %zu different saves seen, %ld loads mixed two saves, %ld failed\n", stands.size(),
+                torn, failed);
+}
+
+}  // namespace

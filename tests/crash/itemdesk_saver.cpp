@@ -1,0 +1,46 @@
+// Saves the data file over and over through the data-entry window's own load and save
+// handlers, under the offscreen platform: a process that the crash tests can kill at any
+// moment of a save, hundreds of times, far faster than clicks in an X server could.
+//
+//     itemdesk_saver [SAVES]
+//
+// Loads the file as the first activation does, prints "ready STAND", then saves stand + 1,
+// stand + 2, ... and prints each stand once its save has returned. Without SAVES it saves
+// until it is killed.
+#include "Application.h"
+#include "Form1.h"
+#include "Stand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const long saves = argc > 1 ? std::atol(argv[1]) : 0;
+    TApplication app(argc, argv);
+    TForm1 form;
+    try {
+        form.StringGrid1Enter();
+        long stand = std::atol(form.StringGrid1.Cell(4, 1).c_str());
+        std::printf("ready %ld\n", stand);
+        std::fflush(stdout);
+        for (long done = 0; saves == 0 || done < saves; ++done) {
+            ++stand;
+            for (int row = 1; row <= StandRecords; ++row) {
+                const StandTexts texts = StandRow(stand, row);
+                for (int col = 0; col < 7; ++col)
+                    form.StringGrid1.SetCell(col, row, texts[col]);
+            }
+            form.Button1Click();
+            std::printf("%ld\n", stand);
+            std::fflush(stdout);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "itemdesk_saver: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
