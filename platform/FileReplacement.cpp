@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,8 +48,28 @@ int ProbeWritable(const std::string& path, struct stat& st)
     return (st.st_mode & 0222) == 0 ? AccessDenied : 0;
 }
 
+// A save killed half-way leaves its temporary file behind; its process is gone for good.
+void RemoveLeftoversOfEndedSaves(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::string prefix = "." + NameOf(target) + ".neu-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix))
+            continue;
+        const long pid = std::strtol(entry->d_name + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 int CreateTemp(const std::string& target, mode_t mode, Replacement& r)
 {
+    RemoveLeftoversOfEndedSaves(target);
     for (;;) {
         std::string temp = TempNameFor(target);
         const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
