@@ -1,6 +1,8 @@
 #include "ArticleFile.h"
 #include "IoError.h"
 
+#include "support/FileChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,15 +90,6 @@ LoadResult Load(ArticleFile& file)
     return result;
 }
 
-int CodeOf(ArticleFile& file)
-{
-    try {
-        file.CheckIo();
-    } catch (const IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 class ArticleFileTest : public ::testing::Test {
 protected:

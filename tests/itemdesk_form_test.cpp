@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "support/FileChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -113,19 +115,7 @@ void SetRow(TStringGrid& grid, int row, const Texts& texts)
         grid.SetCell(c, row, texts[c]);
 }
 
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
-}
 
 void MakeReadOnly(const fs::path& path) { fs::permissions(path, static_cast<fs::perms>(0444)); }
 

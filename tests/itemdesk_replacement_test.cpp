@@ -4,6 +4,8 @@
 #include "IoError.h"
 #include "support/TempDrive.h"
 
+#include "support/FileChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,29 +46,8 @@ void WriteAll(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
-}
 
-int CodeOf(ArticleFile& file)
-{
-    try {
-        file.CheckIo();
-    } catch (const IoError& error) {
-        return error.Code();
-    }
-    return 0;
-}
 
 // The writing sequence onto new contents; the code of the first failure, 0 when all went well.
 int Save(ArticleFile& file, int first, int count)
