@@ -45,7 +45,6 @@ public:
 
     int PendingCode() const { return pendingCode_; }
     bool IsOpen() const { return handle_ >= 0; }
-    const std::string& Path() const { return path_; }
 
 private:
     void Open(bool create);

@@ -27,7 +27,6 @@ public:
 
 protected:
     TControl(TForm& owner, QWidget* widget);
-    TForm& Owner() const { return owner_; }
 
 private:
     TForm& owner_;
@@ -51,7 +50,6 @@ public:
 
     void Show();
     QWidget* Widget() const { return window_.get(); }
-    TControl* ActiveControl() const { return active_; }
 
     // Asked before the window closes; false, or an error it raises, keeps it open.
     std::function<bool()> OnCloseQuery;

@@ -34,12 +34,7 @@ public:
     // Rounds to 40 bits, ties away from zero. Throws FloatOverflow for a magnitude of
     // 2^127 or more; the variable then keeps its old value.
     static SixByteReal Store(long double x);
-    void Set(long double x) { *this = Store(x); }
-    SixByteReal& operator=(long double x)
-    {
-        Set(x);
-        return *this;
-    }
+    SixByteReal& operator=(long double x) { return *this = Store(x); }
     SixByteReal& operator=(std::int32_t i) { return *this = static_cast<long double>(i); }
     // A double literal such as 0.35 is not the value the till's texts give; say 0.35L.
     SixByteReal& operator=(double) = delete;
