@@ -9,8 +9,6 @@
 #include "IoError.h"
 #include "Win1252.h"
 
-#include <QString>
-
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -26,7 +24,7 @@ std::vector<std::string> SplitTabs(const std::string& line)
     std::vector<std::string> fields;
     std::stringstream stream(line);
     for (std::string field; std::getline(stream, field, '\t');)
-        fields.push_back(FromQString(QString::fromUtf8(field)));
+        fields.push_back(Win1252::FromUtf8(field));
     return fields;
 }
 
@@ -79,7 +77,7 @@ int main(int argc, char** argv)
         file.CloseFile();
         file.CheckIo();
     } catch (const IoError& error) {
-        std::cerr << "makedatafile: " << ToQString(error.what()).toStdString()
+        std::cerr << "makedatafile: " << Win1252::ToUtf8(error.what())
                   << " (code " << error.Code() << ")\n";
         return 1;
     }

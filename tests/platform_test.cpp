@@ -6,7 +6,7 @@
 #include "Form.h"
 #include "StdCtrls.h"
 #include "StringGrid.h"
-#include "Win1252.h"
+#include "QtText.h"
 #include "support/GuiTest.h"
 
 #include <QApplication>

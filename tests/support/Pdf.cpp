@@ -44,7 +44,7 @@ std::vector<std::string> Normalised(const std::vector<std::string>& lines)
 {
     std::vector<std::string> result;
     for (const std::string& line : lines)
-        if (std::string trimmed = Normalised(ToQString(line).toStdString()); !trimmed.empty())
+        if (std::string trimmed = Normalised(Win1252::ToUtf8(line)); !trimmed.empty())
             result.push_back(trimmed);
     return result;
 }

@@ -1,6 +1,6 @@
 #include "Printers.h"
 
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "Win1252.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,103 +15,19 @@
 namespace Files {
 namespace {
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes the code page leaves
-// undefined map to the control character of the same number, as Windows itself does.
-constexpr char32_t HighCp1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-std::u32string DecodeCp1252(std::string_view bytes)
+std::u32string Decoded(std::string_view bytes)
 {
     std::u32string out;
     out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out.push_back(b >= 0x80 && b < 0xA0 ? HighCp1252[b - 0x80] : char32_t{b});
-    }
+    for (const char byte : bytes)
+        out.push_back(Win1252::Decode(static_cast<unsigned char>(byte)));
     return out;
-}
-
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes)
-{
-    std::u32string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, least = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + extra >= bytes.size())
-            return std::nullopt;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return std::nullopt;
-        out.push_back(cp);
-        i += 1 + extra;
-    }
-    return out;
-}
-
-// Only what Windows-1252 decodes to, so nothing beyond the basic plane.
-std::string EncodeUtf8(std::u32string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char32_t cp : text) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// Lower case for the letters Windows-1252 can hold; everything else stays.
-char32_t FoldCase(char32_t cp)
-{
-    if (cp >= U'A' && cp <= U'Z')
-        return cp + 0x20;
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)  // 0xD7 is the multiplication sign
-        return cp + 0x20;
-    switch (cp) {
-    case 0x0152: return 0x0153;  // OE ligature
-    case 0x0160: return 0x0161;  // S caron
-    case 0x017D: return 0x017E;  // Z caron
-    case 0x0178: return 0x00FF;  // Y diaeresis
-    default: return cp;
-    }
 }
 
 std::u32string Folded(std::u32string text)
 {
-    for (char32_t& cp : text)
-        cp = FoldCase(cp);
+    for (char32_t& c : text)
+        c = Win1252::FoldCase(c);
     return text;
 }
 
@@ -117,9 +35,9 @@ std::u32string Folded(std::u32string text)
 // the Windows code page, so it is read as that and can still be found.
 std::u32string FoldedDiskName(std::string_view name)
 {
-    if (auto decoded = DecodeUtf8(name))
+    if (auto decoded = Win1252::DecodeUtf8(name))
         return Folded(std::move(*decoded));
-    return Folded(DecodeCp1252(name));
+    return Folded(Decoded(name));
 }
 
 std::string Join(const std::string& dir, std::string_view name)
@@ -143,8 +61,7 @@ bool IsDirectory(const std::string& path)
 // case-insensitive match that comes first in byte order.
 std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name)
 {
-    const std::u32string wanted = DecodeCp1252(name);
-    std::string exact = EncodeUtf8(wanted);
+    std::string exact = Win1252::ToUtf8(name);
     struct stat st {};
     if (::lstat(Join(dir, exact).c_str(), &st) == 0)
         return exact;
@@ -152,7 +69,7 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
     DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
     if (listing == nullptr)
         return std::nullopt;
-    const std::u32string key = Folded(wanted);
+    const std::u32string key = Folded(Decoded(name));
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view candidate = entry->d_name;
@@ -236,7 +153,7 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath)
         return 0;
     }
     const auto found = MatchEntry(dir, *pending);
-    hostPath = Join(dir, found ? *found : EncodeUtf8(DecodeCp1252(*pending)));
+    hostPath = Join(dir, found ? *found : Win1252::ToUtf8(*pending));
     return 0;
 }
 

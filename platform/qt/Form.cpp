@@ -1,7 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "Graphics.h"
 
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,7 @@
 
 #include "DecimalMark.h"
 #include "Form.h"
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "Edit.h"
 
 #include "Application.h"
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QLineEdit>
 

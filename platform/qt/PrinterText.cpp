@@ -1,7 +1,7 @@
 #include "PrinterText.h"
 
 #include "Printers.h"
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 #include <QDir>

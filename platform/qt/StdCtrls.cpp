@@ -1,7 +1,7 @@
 #include "StdCtrls.h"
 
 #include "Application.h"
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QLabel>
 #include <QPixmap>

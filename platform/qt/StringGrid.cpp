@@ -1,7 +1,7 @@
 #include "StringGrid.h"
 
 #include "CellStore.h"
-#include "Win1252.h"
+#include "QtText.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
