@@ -17,6 +17,8 @@
 #include <string>
 #include <unistd.h>
 
+using Itemdesk::TForm1;
+
 namespace {
 
 struct Desk {

@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+using Till::TForm1;
+
 namespace {
 
 constexpr int ItemLines = 21;
@@ -43,7 +45,7 @@ void BM_ReceiptToPdf(benchmark::State& state)
         state.ResumeTiming();
         till->form->Button1.Button()->click();
     }
-    if (till->form->Receipt().Pages().at(0).size() != ReceiptLines)
+    if (till->form->ReceiptChannelForTests().Pages().at(0).size() != ReceiptLines)
         state.SkipWithError("the receipt does not have its lines");
 }
 BENCHMARK(BM_ReceiptToPdf)->Unit(benchmark::kMillisecond);
@@ -57,7 +59,7 @@ void BM_FloorQPainterOnQPrinter(benchmark::State& state)
     RingUpSale(*till->form);
     till->form->Button1.Button()->click();
     QStringList lines;
-    for (const std::string& line : till->form->Receipt().Pages().at(0))
+    for (const std::string& line : till->form->ReceiptChannelForTests().Pages().at(0))
         lines << QString::fromLatin1(line);
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);

@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 
+using Till::TForm1;
+
 namespace {
 
 const std::string Barcode = "4000000000100";
@@ -29,7 +31,7 @@ StartedTill* till = nullptr;  // made in main, inside the application's lifetime
 // A sale of a customer's size: after 20 lines "Total" starts the next one, off the clock.
 void NextCustomerEvery20Scans(benchmark::State& state, TForm1& form)
 {
-    if (form.State().CurrentRow < 20)
+    if (form.SaleStateForTests().CurrentRow < 20)
         return;
     state.PauseTiming();
     form.Button1Click();

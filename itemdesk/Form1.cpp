@@ -4,6 +4,19 @@
 #include "ArticleFile.h"
 #include "Files.h"
 
+#include <array>
+
+namespace Itemdesk {
+namespace {
+
+// The header of each field's column, in file order.
+constexpr std::array<const char*, ArticleFieldCount> ColumnHeaders = {
+    " Strichcode Nr", " Bezeichnung", " Preis", " Erdoel\xE4quivalent",
+    " UBP", " Reserve", " Extraaktionen",
+};
+
+}  // namespace
+
 TForm1::TForm1() : Image1(*this), StringGrid1(*this), Button1(*this)
 {
     SetFont({.name = "MS Sans Serif", .height = 11});
@@ -36,13 +49,8 @@ void TForm1::StringGrid1Enter()
     if (StringGrid1.Edited())
         return;
 
-    StringGrid1.SetCell(0, 0, " Strichcode Nr");
-    StringGrid1.SetCell(1, 0, " Bezeichnung");
-    StringGrid1.SetCell(2, 0, " Preis");
-    StringGrid1.SetCell(3, 0, " Erdoel\xE4quivalent");
-    StringGrid1.SetCell(4, 0, " UBP");
-    StringGrid1.SetCell(5, 0, " Reserve");
-    StringGrid1.SetCell(6, 0, " Extraaktionen");
+    for (std::size_t f = 0; f < ArticleFieldCount; ++f)
+        StringGrid1.SetCell(Column(static_cast<ArticleField>(f)), 0, ColumnHeaders[f]);
 
     // Where the file was found does not matter: the load always uses the data path.
     const bool found = Files::FileExists("Datensatz.txt") || Files::FileExists(DataFilePath);
@@ -116,25 +124,19 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::RecordBufferToRow()
 {
-    StringGrid1.SetCell(0, RecordNumber, RecordBuffer.barcode.Text());
-    StringGrid1.SetCell(1, RecordNumber, RecordBuffer.description.Text());
-    StringGrid1.SetCell(2, RecordNumber, RecordBuffer.price.Text());
-    StringGrid1.SetCell(3, RecordNumber, RecordBuffer.oilEquivalent.Text());
-    StringGrid1.SetCell(4, RecordNumber, RecordBuffer.ubp.Text());
-    StringGrid1.SetCell(5, RecordNumber, RecordBuffer.reserve.Text());
-    StringGrid1.SetCell(6, RecordNumber, RecordBuffer.extraActions.Text());
+    ForEachField(RecordBuffer, [this](ArticleField field, const auto& text) {
+        StringGrid1.SetCell(Column(field), RecordNumber, text.Text());
+    });
 }
 
 // Each field keeps the first characters that fit; its filler bytes stay as they were.
 void TForm1::RowToRecordBuffer()
 {
-    RecordBuffer.barcode = StringGrid1.Cell(0, RecordNumber);
-    RecordBuffer.description = StringGrid1.Cell(1, RecordNumber);
-    RecordBuffer.price = StringGrid1.Cell(2, RecordNumber);
-    RecordBuffer.oilEquivalent = StringGrid1.Cell(3, RecordNumber);
-    RecordBuffer.ubp = StringGrid1.Cell(4, RecordNumber);
-    RecordBuffer.reserve = StringGrid1.Cell(5, RecordNumber);
-    RecordBuffer.extraActions = StringGrid1.Cell(6, RecordNumber);
+    ForEachField(RecordBuffer, [this](ArticleField field, auto& text) {
+        text = StringGrid1.Cell(Column(field), RecordNumber);
+    });
 }
 
 void TForm1::BlankRecordBuffer() { FillWithSpaces(RecordBuffer); }
+
+}  // namespace Itemdesk

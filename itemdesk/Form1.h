@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+namespace Itemdesk {
+
+// The grid shows one article a row, its fields in file order, one column each.
+constexpr int Column(ArticleField field) { return static_cast<int>(field); }
+
 // The data-entry window "Dateneingabe zu Plimsoria": the article grid and its two handlers.
 class TForm1 : public TForm {
 public:
@@ -34,3 +39,5 @@ private:
     // record decides the filler bytes of every later record written.
     ArticleRecord RecordBuffer{};
 };
+
+}  // namespace Itemdesk

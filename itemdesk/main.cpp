@@ -4,6 +4,6 @@
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv, "org.plimsoria.Itemdesk");
-    TForm1 Form1;
+    Itemdesk::TForm1 Form1;
     return app.Run(Form1);
 }

@@ -28,18 +28,14 @@ std::vector<std::string> SplitTabs(const std::string& line)
     return fields;
 }
 
-void Fill(ArticleRecord& record, const std::vector<std::string>& f)
+// The table's columns are the record's fields in file order; a missing one is empty.
+void Fill(ArticleRecord& record, const std::vector<std::string>& columns)
 {
-    auto at = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
-    record.barcode = at(0);
-    record.description = at(1);
-    record.price = at(2);
-    record.oilEquivalent = at(3);
-    record.ubp = at(4);
-    record.reserve = at(5);
-    record.extraActions = at(6);
+    ForEachField(record, [&](ArticleField field, auto& text) {
+        const auto column = static_cast<std::size_t>(field);
+        text = column < columns.size() ? columns[column] : std::string();
+    });
 }
-
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "IoError.h"
 
 #include "support/FileChecks.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(const ArticleRecord& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), RecordSize);
-}
 
 // Record k of the test files: its barcode tells its number.
 ArticleRecord Numbered(int k)
@@ -174,18 +170,19 @@ TEST_F(ArticleFileTest, WrittenRecordLiesByteForByte)
 TEST_F(ArticleFileTest, ReaderTakesTheCountedCharactersOnly)
 {
     // Filler of '#' everywhere, and a barcode whose count byte lies beyond its capacity.
-    std::string bytes(110, '#');
-    const auto put = [&](std::size_t offset, unsigned char count, const std::string& text) {
+    std::string bytes(RecordSize, '#');
+    const auto put = [&](ArticleField field, unsigned char count, const std::string& text) {
+        const std::size_t offset = RecordLayout[static_cast<std::size_t>(field)].offset;
         bytes[offset] = static_cast<char>(count);
         bytes.replace(offset + 1, text.size(), text);
     };
-    put(0, 200, "1234567890123");
-    put(14, 4, "Brot");
-    put(45, 0, "");
-    put(56, 3, "1.5");
-    put(67, 1, "\xE4");
-    put(78, 10, "0123456789");
-    put(89, 2, "XY");
+    put(ArticleField::barcode, 200, "1234567890123");
+    put(ArticleField::description, 4, "Brot");
+    put(ArticleField::price, 0, "");
+    put(ArticleField::oilEquivalent, 3, "1.5");
+    put(ArticleField::ubp, 1, "\xE4");
+    put(ArticleField::reserve, 10, "0123456789");
+    put(ArticleField::extraActions, 2, "XY");
     WriteFile(data_, bytes);
 
     ArticleFile file;

@@ -2,6 +2,7 @@
 #include "ArticleFile.h"
 #include "FileReplacement.h"
 #include "IoError.h"
+#include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 
 #include "support/FileChecks.h"

@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "IoError.h"
 #include "support/GuiTest.h"
+#include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 
 #include <QAbstractButton>
@@ -36,10 +37,11 @@
 
 namespace fs = std::filesystem;
 
+using Itemdesk::TForm1;
+
 namespace {
 
-using Texts = std::array<std::string, 7>;
-constexpr std::size_t Capacities[7] = {13, 30, 10, 10, 10, 10, 20};
+using Texts = FieldTexts;
 
 const std::string NotFound = "Datei nicht gefunden.";
 const std::string BadName = "Ung\xFCltiger Dateiname.";
@@ -47,20 +49,6 @@ const std::string Refused = "Dateizugriff verweigert.";
 const std::string PastEnd = "Lesen nach Dateiende (EOF)";
 const std::string DiskFull = "Kapazit\xE4t der Diskette/Festplatte ersch\xF6pft.";
 const std::string Question = "Sollen die \xC4nderungen gespeichert werden?";
-
-// A record as it lies in the file, built from the layout alone: count, text cut to the
-// capacity, filler up to the capacity.
-std::string RecordBytes(const Texts& texts, char filler)
-{
-    std::string bytes;
-    for (std::size_t f = 0; f < texts.size(); ++f) {
-        const std::string text = texts[f].substr(0, Capacities[f]);
-        bytes += static_cast<char>(text.size());
-        bytes += text;
-        bytes += std::string(Capacities[f] - text.size(), filler);
-    }
-    return bytes;
-}
 
 // Record k of the test files: a text of its own in every field.
 Texts Numbered(int k)
@@ -87,31 +75,31 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
     std::size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
         ++at;
-    const std::size_t record = at / 110;
+    const std::size_t record = at / RecordSize;
     auto show = [record](const std::string& bytes) {
         std::string out;
-        for (std::size_t i = record * 110; i < std::min(bytes.size(), record * 110 + 110); ++i) {
+        for (std::size_t i = record * RecordSize; i < std::min(bytes.size(), (record + 1) * RecordSize); ++i) {
             const auto b = static_cast<unsigned char>(bytes[i]);
             out += b >= 0x20 && b < 0x7F ? std::string(1, static_cast<char>(b)) : "<" + std::to_string(b) + ">";
         }
         return out;
     };
     return "sizes " + std::to_string(actual.size()) + "/" + std::to_string(expected.size()) + ", record "
-           + std::to_string(record + 1) + " byte " + std::to_string(at % 110) + "\n  actual:   "
+           + std::to_string(record + 1) + " byte " + std::to_string(at % RecordSize) + "\n  actual:   "
            + show(actual) + "\n  expected: " + show(expected);
 }
 
 Texts RowOf(const TStringGrid& grid, int row)
 {
     Texts texts;
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < static_cast<int>(ArticleFieldCount); ++c)
         texts[c] = grid.Cell(c, row);
     return texts;
 }
 
 void SetRow(TStringGrid& grid, int row, const Texts& texts)
 {
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < static_cast<int>(ArticleFieldCount); ++c)
         grid.SetCell(c, row, texts[c]);
 }
 
@@ -399,7 +387,7 @@ TEST_F(ItemDesk, SavesWriteAHundredRecordsWithTheFillerRule)
         TypeKeys(editor, QString::fromLatin1(typed[1].c_str()));
         QTest::keyClick(editor, Qt::Key_Return);
         Settle();
-        for (int col = 2; col < 7; ++col)
+        for (int col = 2; col < static_cast<int>(ArticleFieldCount); ++col)
             if (!typed[col].empty())
                 TypeIntoCell(form.StringGrid1, col, 2, typed[col]);
         ASSERT_EQ(RowOf(form.StringGrid1, 2), typed);  // the grid holds any length
@@ -565,7 +553,7 @@ TEST_F(ItemDesk, AFileOnlyInTheCurrentFolderIsCreatedByTheNextSave)
     ClickSave(form);
     EXPECT_EQ(boxes_.texts.size(), 1u);
     EXPECT_EQ(FirstDifference(drive_.ReadDataFile(), Saved({{1, Texts{"1"}}}, true)), "");
-    EXPECT_EQ(fs::file_size("Datensatz.txt"), 110u);  // the one in the current folder stays
+    EXPECT_EQ(fs::file_size("Datensatz.txt"), RecordSize);  // the one in the current folder stays
 }
 
 TEST_F(ItemDesk, RefusedSavesLeaveTheFileAsItWas)
@@ -620,10 +608,10 @@ TEST_F(ItemDesk, SaveKeepsTheFilesNameCaseAndPermissionBits)
     EXPECT_TRUE(boxes_.texts.empty());
     EXPECT_EQ(Names(drive_.Root() / "PlimSoria"), std::set<std::string>{"DATENSATZ.TXT"});
     EXPECT_EQ(ModeOf(file), 0640u);
-    EXPECT_EQ(fs::file_size(file), 11000u);
+    EXPECT_EQ(fs::file_size(file), SavedFileSize);
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes.substr(220, 110), RecordBytes({"333"}, ' '));
+    EXPECT_EQ(bytes.substr(2 * RecordSize, RecordSize), RecordBytes({"333"}, ' '));
 }
 
 // A full device, two real ways: a tmpfs of a few pages runs out of space (ENOSPC); the
@@ -697,8 +685,8 @@ TEST_P(ItemDeskFullDevice, SaveOntoAFullDeviceLeavesTheOldFileWhole)
     // The failed write left its record in RecordBuffer, unblanked: record 1's filler holds
     // what that record left there. Readers skip filler, so its texts are what counts.
     const std::string bytes = drive_.ReadDataFile();
-    ASSERT_EQ(bytes.size(), 11000u);
-    EXPECT_EQ(FirstDifference(bytes.substr(110), Saved(rows, false).substr(110)), "");
+    ASSERT_EQ(bytes.size(), SavedFileSize);
+    EXPECT_EQ(FirstDifference(bytes.substr(RecordSize), Saved(rows, false).substr(RecordSize)), "");
     ReenterGrid(form);
     EXPECT_EQ(RowOf(form.StringGrid1, 1), rows[0].second);
 }

@@ -560,10 +560,10 @@ TEST(IntText, WritesPlainDecimalDigits)
 TEST(Checked, LetsFiniteResultsThroughAndRefusesOverflow)
 {
     const long double big = std::numeric_limits<long double>::max();
-    EXPECT_EQ(Checked(big), big);
-    EXPECT_EQ(Checked(std::numeric_limits<long double>::denorm_min() / 2), 0.0L);  // too small is no error
+    EXPECT_EQ(InWorkingRange(big), big);
+    EXPECT_EQ(InWorkingRange(std::numeric_limits<long double>::denorm_min() / 2), 0.0L);  // too small is no error
     try {
-        Checked(big * 2);
+        InWorkingRange(big * 2);
         FAIL() << "no overflow";
     } catch (const FloatOverflow& e) {
         EXPECT_EQ(std::string(e.what()), overflowMessage);

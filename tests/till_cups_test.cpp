@@ -19,6 +19,8 @@
 
 namespace fs = std::filesystem;
 
+using Till::TForm1;
+
 namespace {
 
 // cups-pdf writes a job into ~/PDF under a name made from its title.
@@ -61,7 +63,7 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
     Settle();
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front();
-    ASSERT_EQ(form.Receipt().Pages().size(), 1u);
+    ASSERT_EQ(form.ReceiptChannelForTests().Pages().size(), 1u);
 
     std::optional<fs::path> pdf;
     for (QDeadlineTimer deadline(60000); !pdf && !deadline.hasExpired();) {
@@ -74,7 +76,7 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // until cups-pdf is done
         lines = PdfTextLines(*pdf);
     }
-    EXPECT_EQ(lines, Normalised(form.Receipt().Pages()[0]));
+    EXPECT_EQ(lines, Normalised(form.ReceiptChannelForTests().Pages()[0]));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3 Grillkohle 38.2 765"), lines.end());
     TPrintDialog::SetTestAnswer(nullptr);
 }

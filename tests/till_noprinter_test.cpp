@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+using Till::TForm1;
+
 namespace {
 
 const std::string NoPrinter = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt.";
@@ -31,13 +33,13 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000250");
     EXPECT_EQ(form.StringGrid1.Cell(1, 1), "");  // the table never loaded: no article found
-    EXPECT_EQ(form.State().CurrentRow, 1);
+    EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
 
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
     Settle();
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{NoPrinter, NoPrinter}));
-    EXPECT_EQ(form.State().CurrentRow, 1);
-    EXPECT_TRUE(form.Receipt().Pages().empty());
+    EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
+    EXPECT_TRUE(form.ReceiptChannelForTests().Pages().empty());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+using Till::TForm1;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -133,8 +135,8 @@ TEST_F(TillReceipt, WorkedValuesPrintInTheirColumns)
          item("2", 15, "1234.", "24690")},
         oilCaption, kmCaption);
     EXPECT_TRUE(boxes_.texts.empty());
-    ASSERT_EQ(form->Receipt().Pages().size(), 1u);
-    EXPECT_EQ(form->Receipt().Pages()[0], expected);
+    ASSERT_EQ(form->ReceiptChannelForTests().Pages().size(), 1u);
+    EXPECT_EQ(form->ReceiptChannelForTests().Pages()[0], expected);
 
     // The PDF says the same, one receipt per file.
     ASSERT_EQ(Pdfs().size(), 1u);
@@ -147,7 +149,7 @@ TEST_F(TillReceipt, AnEmptySalePrintsHeadingAndFootAlone)
     auto form = StartTill({"2.5"});
     ClickTotal(*form);
     ClickTotal(*form);
-    EXPECT_EQ(form->Receipt().Pages()[0], Receipt({}, "", ""));
+    EXPECT_EQ(form->ReceiptChannelForTests().Pages()[0], Receipt({}, "", ""));
     EXPECT_EQ(Pdfs().size(), 2u);
     EXPECT_TRUE(boxes_.texts.empty());
 }
@@ -159,7 +161,7 @@ TEST_F(TillReceipt, TheResetClearsEveryRowOfTheSaleAndWritesTheHeadersBack)
         Scan(*form, Code(1));
     ClickTotal(*form);
 
-    EXPECT_EQ(form->Receipt().Pages()[0].size(), Heading.size() + 25 + 6);
+    EXPECT_EQ(form->ReceiptChannelForTests().Pages()[0].size(), Heading.size() + 25 + 6);
     for (int row = 1; row <= 25; ++row)
         for (int col = 0; col < 4; ++col)
             EXPECT_EQ(form->StringGrid1.Cell(col, row), "") << col << "," << row;
@@ -167,9 +169,9 @@ TEST_F(TillReceipt, TheResetClearsEveryRowOfTheSaleAndWritesTheHeadersBack)
     EXPECT_EQ(form->StringGrid1.Cell(3, 0), "km mit 5-L Auto");
     EXPECT_EQ(form->Label1.Caption(), "");
     EXPECT_EQ(form->Label2.Caption(), "");
-    EXPECT_EQ(form->State().CurrentRow, 0);
-    EXPECT_EQ(form->State().LineCount, 0);
-    EXPECT_TRUE(form->State().TotalOil.IsZero());
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
+    EXPECT_EQ(form->SaleStateForTests().LineCount, 0);
+    EXPECT_TRUE(form->SaleStateForTests().TotalOil.IsZero());
 
     Scan(*form, Code(1));  // the next customer starts at row 1
     EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
@@ -189,11 +191,11 @@ TEST_F(TillReceipt, RowsWithoutArticleOrKilometresAreNoSaleLines)
     ClickTotal(*form);
 
     EXPECT_TRUE(boxes_.texts.empty());
-    const Lines& lines = form->Receipt().Pages()[0];
+    const Lines& lines = form->ReceiptChannelForTests().Pages()[0];
     ASSERT_EQ(lines.size(), Heading.size() + 2 + 6);
     EXPECT_EQ(lines[9].substr(0, 14), "1  Artikel 1  ");
     EXPECT_EQ(lines[10].substr(0, 14), "1  Artikel 3  ");
-    EXPECT_EQ(form->State().CurrentRow, 0);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
 }
 
 TEST_F(TillReceipt, AFailedReceiptKeepsTheSaleAndTheNextClickPrints)
@@ -205,7 +207,7 @@ TEST_F(TillReceipt, AFailedReceiptKeepsTheSaleAndTheNextClickPrints)
 
     EXPECT_EQ(boxes_.texts, Lines{"'0.35' ist kein g\xFCltiger Flie\xDF" "kommawert."});
     EXPECT_TRUE(Pdfs().empty());
-    EXPECT_EQ(form->State().CurrentRow, 1);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);
     EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
     EXPECT_NE(form->Label1.Caption(), "");
 
@@ -213,7 +215,7 @@ TEST_F(TillReceipt, AFailedReceiptKeepsTheSaleAndTheNextClickPrints)
     ClickTotal(*form);
     EXPECT_EQ(boxes_.texts.size(), 1u);  // no "Das Drucken ist im Gang"
     EXPECT_EQ(Pdfs().size(), 1u);
-    EXPECT_EQ(form->State().CurrentRow, 0);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
 }
 
 // While the pages go to the printer the window handles its events, a second click too.
@@ -226,8 +228,8 @@ TEST_F(TillReceipt, AClickWhileTheReceiptPrintsFindsThePrinterBusy)
 
     EXPECT_EQ(boxes_.texts, Lines{"Das Drucken ist im Gang."});
     EXPECT_EQ(Pdfs().size(), 1u);
-    EXPECT_EQ(form->Receipt().Pages().at(0).size(), Heading.size() + 1 + 6);
-    EXPECT_EQ(form->State().CurrentRow, 0);
+    EXPECT_EQ(form->ReceiptChannelForTests().Pages().at(0).size(), Heading.size() + 1 + 6);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
     EXPECT_EQ(form->StringGrid1.Cell(1, 1), "");
     ClickTotal(*form);  // and afterwards the printer is free
     EXPECT_EQ(Pdfs().size(), 2u);
@@ -240,7 +242,7 @@ TEST_F(TillReceipt, ACommaAsDecimalMarkFindsNoPointInTheOilColumn)
     Scan(*form, Code(1));
     Scan(*form, Code(2));
     ClickTotal(*form);
-    const Lines& lines = form->Receipt().Pages()[0];
+    const Lines& lines = form->ReceiptChannelForTests().Pages()[0];
     EXPECT_EQ(lines[9].substr(35), "  0  " "  " "    7");
     EXPECT_EQ(lines[10].substr(35), " 12  " "  " "  255");
 }
@@ -252,7 +254,7 @@ TEST_F(TillReceipt, AnotherPrinterThatIsGoneCannotBeOpened)
     unsetenv("PLIMSORIA_PDF_DIR");  // the chosen "PDF-Datei" printer's folder is gone
     ClickTotal(*form);
     EXPECT_EQ(boxes_.texts, Lines{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
-    EXPECT_EQ(form->State().CurrentRow, 1);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);
     EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
 }
 

@@ -17,6 +17,8 @@
 
 namespace fs = std::filesystem;
 
+using Till::TForm1;
+
 namespace {
 
 // Barcodes of the test table; each names its oil equivalent.
@@ -207,7 +209,7 @@ TEST_F(TillScan, CompleteEntryLeavesTheStateOfItsNestedClearing)
 {
     auto form = StartTill(TestTable());
     Type(*form, {Bread});
-    const SaleState& s = form->State();
+    const SaleState& s = form->SaleStateForTests();
     EXPECT_EQ(s.CurrentRow, 1);
     EXPECT_EQ(s.LineCount, 1);
     EXPECT_EQ(s.MatchedArticle, 2);
@@ -235,17 +237,17 @@ TEST_F(TillScan, EveryEqualEntryFillsTheSameRowInTableOrder)
     EXPECT_EQ(RowOf(*form, 1), (Row{"1", "Roggenbrot gro\xDF", "1", "20"}));
     EXPECT_EQ(form->Label1.Caption(), OilCaption + "  3.5");
     EXPECT_EQ(form->Label2.Caption(), KmCaption + "   70");
-    EXPECT_EQ(form->State().LineCount, 2);
-    EXPECT_EQ(form->State().MatchedArticle, static_cast<int>(table.size()));
+    EXPECT_EQ(form->SaleStateForTests().LineCount, 2);
+    EXPECT_EQ(form->SaleStateForTests().MatchedArticle, static_cast<int>(table.size()));
 }
 
 TEST_F(TillScan, AnEmptyTableFindsNothing)
 {
     auto form = StartTill({});
     Type(*form, {Milk});
-    EXPECT_EQ(form->State().CurrentRow, 1);
-    EXPECT_EQ(form->State().MatchedArticle, 1);
-    EXPECT_EQ(form->State().LineCount, 0);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);
+    EXPECT_EQ(form->SaleStateForTests().MatchedArticle, 1);
+    EXPECT_EQ(form->SaleStateForTests().LineCount, 0);
     EXPECT_EQ(RowOf(*form, 1), Empty);
     EXPECT_EQ(form->Label1.Caption(), "");
     EXPECT_EQ(form->Edit1.Text(), "");
@@ -270,7 +272,7 @@ TEST_F(TillScan, AFailedEntryIsLookedUpAgainWhenBroughtBackTo13Characters)
 {
     auto form = StartTill(TestTable());
     Type(*form, {Voucher, "7", Backspace});
-    EXPECT_EQ(form->State().CurrentRow, 2);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 2);
     EXPECT_EQ(boxes_.texts.size(), 2u);
     EXPECT_EQ(form->Edit1.Text(), Voucher);
 }
@@ -284,7 +286,7 @@ TEST_F(TillScan, ACorrectionBeforeTheFirstLineChangesNothing)
     EXPECT_EQ(form->Edit1.Text(), "");
     EXPECT_TRUE(boxes_.texts.empty());
     EXPECT_EQ(form->Label1.Caption(), "");
-    EXPECT_EQ(form->State().CurrentRow, 0);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
 }
 
 TEST_F(TillScan, TheFieldRefusesCharactersBeyond26)
@@ -292,7 +294,7 @@ TEST_F(TillScan, TheFieldRefusesCharactersBeyond26)
     auto form = StartTill(TestTable());
     Type(*form, {PastePrefix + "40000000000354", "000000000035", "9"});
     EXPECT_EQ(form->Edit1.Text().size(), 26u);
-    EXPECT_EQ(form->State().CurrentRow, 0);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "support/GuiTest.h"
+#include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 
 #include <QFontInfo>
@@ -17,6 +18,8 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
+
+using Till::TForm1;
 
 namespace {
 
@@ -89,13 +92,13 @@ TEST_F(TillStartup, ConfirmedDialogChoosesThePrinterAndTheTableIsLoaded)
     EXPECT_EQ(Printer().Copies(), 2);
     EXPECT_TRUE(boxes_.texts.empty());
     ExpectHeaders(form);
-    const SaleState& state = form.State();
+    const SaleState& state = form.SaleStateForTests();
     EXPECT_EQ(state.ArticleCount, 100);
     EXPECT_EQ(state.CurrentRow, 0);
     EXPECT_EQ(state.LineCount, 0);
     EXPECT_TRUE(state.TotalOil.IsZero());
-    EXPECT_EQ(form.Articles()[1].barcode, "4000000010001");
-    EXPECT_EQ(form.Articles()[100].description, "Artikel 100");
+    EXPECT_EQ(form.ArticleTableForTests()[1].barcode, "4000000010001");
+    EXPECT_EQ(form.ArticleTableForTests()[100].description, "Artikel 100");
     for (int row = 1; row <= 21; ++row)
         for (int col = 0; col < 4; ++col)
             EXPECT_EQ(form.StringGrid1.Cell(col, row), "");
@@ -118,8 +121,8 @@ TEST_F(TillStartup, CancelledDialogKeepsThePrinterAndStillLoads)
     EXPECT_EQ(dialogs_, 2);
     EXPECT_EQ(Printer().Copies(), 3);
     ExpectHeaders(form);
-    EXPECT_EQ(form.State().ArticleCount, 3);
-    EXPECT_EQ(form.Articles()[3].description, "Artikel 3");
+    EXPECT_EQ(form.SaleStateForTests().ArticleCount, 3);
+    EXPECT_EQ(form.ArticleTableForTests()[3].description, "Artikel 3");
 }
 
 TEST_F(TillStartup, WithoutAnyPrinterNothingIsPreparedUntilOneExists)
@@ -134,13 +137,13 @@ TEST_F(TillStartup, WithoutAnyPrinterNothingIsPreparedUntilOneExists)
     EXPECT_EQ(dialogs_, 0);
     EXPECT_EQ(boxes_.texts, std::vector<std::string>{NoPrinter});
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
-    EXPECT_EQ(form.State().ArticleCount, 0);
+    EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
 
     setenv("PLIMSORIA_PDF_DIR", pdfDir_.c_str(), 1);
     ReenterGrid(form);
     EXPECT_EQ(dialogs_, 1);
     ExpectHeaders(form);
-    EXPECT_EQ(form.State().ArticleCount, 3);
+    EXPECT_EQ(form.SaleStateForTests().ArticleCount, 3);
 }
 
 // A failed open leaves headers, counters and table as they were; the resets do not run.
@@ -173,8 +176,8 @@ TEST_F(TillStartup, FailedOpenShowsItsMessageAndLeavesTheCounters)
 
         EXPECT_EQ(boxes_.texts, std::vector<std::string>{c.box});
         ExpectHeaders(form);
-        EXPECT_EQ(form.State().ArticleCount, 0);
-        EXPECT_EQ(form.State().CurrentRow, 0);
+        EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
+        EXPECT_EQ(form.SaleStateForTests().CurrentRow, 0);
     }
 }
 
@@ -208,10 +211,10 @@ TEST_F(TillStartup, FilesOfEverySizeLoadAsFarAsTheyGo)
         ShowAndSettle(form);
 
         EXPECT_EQ(boxes_.texts, c.boxes);
-        EXPECT_EQ(form.State().ArticleCount, c.articleCount);
-        EXPECT_EQ(form.State().CurrentRow, c.currentRow);
+        EXPECT_EQ(form.SaleStateForTests().ArticleCount, c.articleCount);
+        EXPECT_EQ(form.SaleStateForTests().CurrentRow, c.currentRow);
         if (c.articleCount > 0) {
-            EXPECT_EQ(form.Articles()[c.articleCount].description,
+            EXPECT_EQ(form.ArticleTableForTests()[c.articleCount].description,
                       "Artikel " + std::to_string(c.articleCount));
         }
     }
@@ -227,14 +230,14 @@ TEST_F(TillStartup, EnteringTheGridAgainReloadsOnlyBeforeTheFirstEntry)
     drive_.WriteDataFile(Articles(7));  // the data-entry program saved meanwhile
     ReenterGrid(form);
     EXPECT_EQ(dialogs_, 2);
-    EXPECT_EQ(form.State().ArticleCount, 7);
+    EXPECT_EQ(form.SaleStateForTests().ArticleCount, 7);
 
     ClickInto(form.Edit1.Widget());
     QTest::keyClick(form.Edit1.LineEdit(), Qt::Key_4);
     drive_.WriteDataFile(Articles(9));
     ClickInto(form.StringGrid1.Widget());
     EXPECT_EQ(dialogs_, 2);
-    EXPECT_EQ(form.State().ArticleCount, 7);
+    EXPECT_EQ(form.SaleStateForTests().ArticleCount, 7);
 }
 
 TEST_F(TillStartup, WindowIsLaidOutAsTheFormDescribes)

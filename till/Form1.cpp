@@ -2,8 +2,9 @@
 
 #include "ArticleFile.h"
 #include "Printers.h"
-#include "TextOps.h"
+#include "SaleColumns.h"
 
+namespace Till {
 namespace {
 
 TFont WithHeight(const TFont& font, int height)
@@ -73,10 +74,10 @@ void TForm1::StringGrid1Enter()
 
 void TForm1::WriteHeaders()
 {
-    StringGrid1.SetCell(0, 0, "Anzahl");
-    StringGrid1.SetCell(1, 0, "Artikel");
-    StringGrid1.SetCell(2, 0, "Erdoelaequivalent L");
-    StringGrid1.SetCell(3, 0, "km mit 5-L Auto");
+    StringGrid1.SetCell(QuantityColumn, 0, "Anzahl");
+    StringGrid1.SetCell(ArticleColumn, 0, "Artikel");
+    StringGrid1.SetCell(OilColumn, 0, "Erdoelaequivalent L");
+    StringGrid1.SetCell(KmColumn, 0, "km mit 5-L Auto");
 }
 
 void TForm1::LoadArticleTable()
@@ -96,14 +97,11 @@ void TForm1::LoadArticleTable()
         DataFile.ReadRecord(LoadBuffer);
         DataFile.CheckIo();
 
-        ArticleEntry& entry = ArticleTable[CurrentRow];
-        entry.barcode = Head(LoadBuffer.barcode.Text(), 30);
-        entry.description = Head(LoadBuffer.description.Text(), 30);
-        entry.price = Head(LoadBuffer.price.Text(), 30);
-        entry.oilEquivalent = Head(LoadBuffer.oilEquivalent.Text(), 30);
-        entry.ubp = Head(LoadBuffer.ubp.Text(), 30);
-        entry.reserve = Head(LoadBuffer.reserve.Text(), 30);
-        entry.extraActions = Head(LoadBuffer.extraActions.Text(), 30);
+        // Each field keeps the first 30 characters, which every field of the file fits in.
+        ForEachFieldPair(ArticleTable[CurrentRow], LoadBuffer,
+                         [](ArticleField, auto& entryField, const auto& recordField) {
+                             entryField = recordField.View();
+                         });
         ArticleCount = CurrentRow;
 
         CurrentRow = CurrentRow + 1;
@@ -111,3 +109,5 @@ void TForm1::LoadArticleTable()
     DataFile.CloseFile();
     DataFile.CheckIo();
 }
+
+}  // namespace Till

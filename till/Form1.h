@@ -1,13 +1,15 @@
 #pragma once
 
 #include "ArticleRecord.h"
-#include "ArticleTable.h"
+#include "ArticleEntries.h"
 #include "Edit.h"
 #include "Form.h"
 #include "ReceiptFields.h"
 #include "SaleState.h"
 #include "StdCtrls.h"
 #include "StringGrid.h"
+
+namespace Till {
 
 // The till's window "Kassenscanner" and its three handlers.
 class TForm1 : public TForm, private SaleState, private ReceiptFields {
@@ -25,9 +27,10 @@ public:
     void Edit1Change();
     void Button1Click();
 
-    const SaleState& State() const { return *this; }
-    const ArticleEntries& Articles() const { return ArticleTable; }
-    const PrinterText& Receipt() const { return ReceiptChannel; }
+    // For tests: what the handlers share, the article table and the receipt's channel.
+    const SaleState& SaleStateForTests() const { return *this; }
+    const ArticleEntries& ArticleTableForTests() const { return ArticleTable; }
+    const PrinterText& ReceiptChannelForTests() const { return ReceiptChannel; }
 
 private:
     void LoadArticleTable();
@@ -38,10 +41,15 @@ private:
     void ShowTotals();
     void WriteHeaders();
     void WriteReceiptHeading();
+    bool IsSaleLine(std::int32_t row) const;
     void WriteItemLine(std::int32_t row);
+    void MakeReceiptOilText(std::int32_t row);
+    void MakeReceiptKmText(std::int32_t row);
     void WriteReceiptFoot();
     void ClearSale(std::int32_t lastRow);
 
     ArticleEntries ArticleTable;
     ArticleRecord LoadBuffer;
 };
+
+}  // namespace Till

@@ -1,11 +1,14 @@
 // "Total": the customer's receipt, then a clear grid for the next sale.
 #include "Form1.h"
 
+#include "Alignment.h"
 #include "NumberText.h"
+#include "SaleColumns.h"
 #include "TextOps.h"
 
 #include <algorithm>
 
+namespace Till {
 namespace {
 
 // The organisation behind the till, as its receipts name it.
@@ -15,8 +18,9 @@ const char OrganisationTown[] = "9999 Nirgendwil";
 const char OrganisationPhone[] = "Tel. 000 000 00 00";
 const char OrganisationWeb[] = "www.tessaroplan.invalid";
 
-// Rows a reset clears at the least: the ones a customer sees first.
-constexpr std::int32_t ClearedRowsAtLeast = 19;
+// The last row a reset always clears, so that the rows a customer sees first are empty
+// however short the sale was.
+constexpr std::int32_t LastRowAlwaysCleared = 19;
 
 }  // namespace
 
@@ -53,6 +57,9 @@ void TForm1::WriteReceiptHeading()
                                     std::string(OrganisationPhone),
                                     std::string(" "),
                                     std::string("EA = Erdoelaequivalent,  km5 = Distanz 5l-Auto"),
+                                    // Its words stand over the item lines' fields (quantity 1,
+                                    // article 30, oil 5 and km 5 characters, two blanks between):
+                                    // a field of another width needs its word moved.
                                     std::string("anz  Artikel                        EA     km5"),
                                     std::string(" ")}) {
         ReceiptChannel.Write(line);
@@ -60,20 +67,37 @@ void TForm1::WriteReceiptHeading()
     }
 }
 
+// A row without article or kilometres is no sale line: an unknown barcode's row, or an
+// article whose oil equivalent is not a number.
+bool TForm1::IsSaleLine(std::int32_t row) const
+{
+    return !StringGrid1.Cell(ArticleColumn, row).empty() && !StringGrid1.Cell(KmColumn, row).empty();
+}
+
 void TForm1::WriteItemLine(std::int32_t row)
 {
-    // A row without article or kilometres is no sale line: an unknown barcode's row, or an
-    // article whose oil equivalent is not a number.
-    if (StringGrid1.Cell(1, row).empty() || StringGrid1.Cell(3, row).empty())
+    if (!IsSaleLine(row))
         return;
+    ReceiptQuantityText = Head(StringGrid1.Cell(QuantityColumn, row) + " ", 1);
+    ReceiptArticleText = Head(StringGrid1.Cell(ArticleColumn, row) + std::string(30, ' '), 30);
+    MakeReceiptOilText(row);
+    MakeReceiptKmText(row);
 
-    ReceiptQuantityText = Head(StringGrid1.Cell(0, row) + " ", 1);
-    ReceiptArticleText = Head(StringGrid1.Cell(1, row) + std::string(30, ' '), 30);
+    ReceiptChannel.Write(ReceiptQuantityText.Text() + "  ");
+    ReceiptChannel.Write(ReceiptArticleText.Text() + "  ");
+    ReceiptChannel.Write(ReceiptOilText.Text() + "  ");
+    ReceiptChannel.Write(ReceiptKmText.Text());
+    ReceiptChannel.LineEnd();
+}
 
-    // Oil: below 100 the ones digit, the point and one decimal, the point fourth of five.
-    ReceiptOilText = Head(StringGrid1.Cell(2, row) + "    ", 5);
+// Oil: below 100 the ones digit, the point and one decimal, the point fourth of five. The
+// receipt looks for a literal "." on purpose, whatever the decimal mark: with "," as the
+// mark a value below 100 prints as its whole part, as this receipt has always printed it.
+void TForm1::MakeReceiptOilText(std::int32_t row)
+{
+    ReceiptOilText = Head(StringGrid1.Cell(OilColumn, row) + "    ", 5);
     ReceiptDotPos = Find(".", ReceiptOilText.View());
-    ReceiptOil = ParseReal(StringGrid1.Cell(2, row));
+    ReceiptOil = ParseReal(StringGrid1.Cell(OilColumn, row));
     const std::string oilText = ReceiptOilText.Text();
     const long double oil = ReceiptOil.Value();
     if (ReceiptDotPos > 0) {
@@ -87,25 +111,14 @@ void TForm1::WriteItemLine(std::int32_t row)
         else if (oil < 100)
             ReceiptOilText = Head(" " + Mid(oilText, 1, 2) + "  ", 5);
     }
+}
 
-    // Kilometres, right-aligned in five characters.
-    ReceiptKmText = Head(StringGrid1.Cell(3, row) + "     ", 5);
-    ReceiptKm = ParseInt(StringGrid1.Cell(3, row));
-    const std::string kmText = ReceiptKmText.Text();
-    if (ReceiptKm < 10)
-        ReceiptKmText = Head("    " + Mid(kmText, 1, 1), 5);
-    else if (ReceiptKm < 100)
-        ReceiptKmText = Head("   " + Mid(kmText, 1, 2), 5);
-    else if (ReceiptKm < 1000)
-        ReceiptKmText = Head("  " + Mid(kmText, 1, 3), 5);
-    else if (ReceiptKm < 10000)
-        ReceiptKmText = Head(" " + Mid(kmText, 1, 4), 5);
-
-    ReceiptChannel.Write(ReceiptQuantityText.Text() + "  ");
-    ReceiptChannel.Write(ReceiptArticleText.Text() + "  ");
-    ReceiptChannel.Write(ReceiptOilText.Text() + "  ");
-    ReceiptChannel.Write(ReceiptKmText.Text());
-    ReceiptChannel.LineEnd();
+// Kilometres, right-aligned in five characters.
+void TForm1::MakeReceiptKmText(std::int32_t row)
+{
+    ReceiptKmText = Head(StringGrid1.Cell(KmColumn, row) + "     ", 5);
+    ReceiptKm = ParseInt(StringGrid1.Cell(KmColumn, row));
+    ReceiptKmText = Head(RightAlignedInFive(ReceiptKmText.View(), ReceiptKm), 5);
 }
 
 void TForm1::WriteReceiptFoot()
@@ -127,8 +140,8 @@ void TForm1::WriteReceiptFoot()
 void TForm1::ClearSale(std::int32_t lastRow)
 {
     // Every row the sale wrote, the hidden ones too, so the next customer starts clean.
-    for (std::int32_t row = 0; row <= std::max(ClearedRowsAtLeast, lastRow); ++row)
-        for (int col = 0; col <= 3; ++col)
+    for (std::int32_t row = 0; row <= std::max(LastRowAlwaysCleared, lastRow); ++row)
+        for (int col = 0; col < SaleColumnCount; ++col)
             StringGrid1.SetCell(col, row, "");
     WriteHeaders();
     Label1.SetCaption("");
@@ -137,3 +150,5 @@ void TForm1::ClearSale(std::int32_t lastRow)
     LineCount = 0;
     CurrentRow = 0;
 }
+
+}  // namespace Till

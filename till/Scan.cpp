@@ -1,8 +1,12 @@
 // The entry field's change handler: complete barcode entries and quantity corrections.
 #include "Form1.h"
 
+#include "Alignment.h"
 #include "NumberText.h"
+#include "SaleColumns.h"
 #include "TextOps.h"
+
+namespace Till {
 
 void TForm1::Edit1Change()
 {
@@ -34,14 +38,14 @@ void TForm1::CompleteEntry(const std::string& barcode)
         const ArticleEntry& article = ArticleTable[r];
         if (article.barcode != barcode)
             continue;
-        StringGrid1.SetCell(0, CurrentRow, "1");
-        StringGrid1.SetCell(1, CurrentRow, article.description.Text());
-        StringGrid1.SetCell(2, CurrentRow, article.oilEquivalent.Text());
-        LineKm = Checked(ParseReal(article.oilEquivalent.View()) * 20);
+        StringGrid1.SetCell(QuantityColumn, CurrentRow, "1");
+        StringGrid1.SetCell(ArticleColumn, CurrentRow, article.description.Text());
+        StringGrid1.SetCell(OilColumn, CurrentRow, article.oilEquivalent.Text());
+        LineKm = InWorkingRange(ParseReal(article.oilEquivalent.View()) * 20);
         LineKmText = Head(IntText(TruncToInt(LineKm.Value())), 5);
-        StringGrid1.SetCell(3, CurrentRow, LineKmText.Text());
+        StringGrid1.SetCell(KmColumn, CurrentRow, LineKmText.Text());
         MatchedArticle = r;
-        TotalOil = Checked(TotalOil.Value() + ParseReal(article.oilEquivalent.View()));
+        TotalOil = InWorkingRange(TotalOil.Value() + ParseReal(article.oilEquivalent.View()));
         MakeTotalOilText();
         MakeTotalKmText();
         ShowTotals();
@@ -58,25 +62,25 @@ void TForm1::Correction(const std::string& text)
         Edit1.SetText("");
         return;
     }
-    StringGrid1.SetCell(0, CurrentRow, text.substr(1, 1));
+    StringGrid1.SetCell(QuantityColumn, CurrentRow, text.substr(1, 1));
     Edit1.SetText("");
-    if (StringGrid1.Cell(1, CurrentRow).empty())
+    if (StringGrid1.Cell(ArticleColumn, CurrentRow).empty())
         return;  // the row has no article
 
-    Quantity = ParseInt(StringGrid1.Cell(0, CurrentRow));
+    Quantity = ParseInt(StringGrid1.Cell(QuantityColumn, CurrentRow));
     UnitOil = ParseReal(ArticleTable[MatchedArticle].oilEquivalent.View());
     if (FirstCorrection)
         PreviousLineOil = UnitOil;
     FirstCorrection = false;
-    LineOil = Checked(UnitOil.Value() * Quantity);
-    TotalOil = Checked(Checked(TotalOil.Value() - PreviousLineOil.Value()) + LineOil.Value());
+    LineOil = InWorkingRange(UnitOil.Value() * Quantity);
+    TotalOil = InWorkingRange(InWorkingRange(TotalOil.Value() - PreviousLineOil.Value()) + LineOil.Value());
     MakeTotalOilText();
     LineOilText = Head(RealText(LineOil.Value()), 5);
-    LineKm = Checked(LineOil.Value() * 20);
+    LineKm = InWorkingRange(LineOil.Value() * 20);
     LineKmText = Head(IntText(TruncToInt(LineKm.Value())), 5);
     MakeTotalKmText();
-    StringGrid1.SetCell(2, CurrentRow, LineOilText.Text());
-    StringGrid1.SetCell(3, CurrentRow, LineKmText.Text());
+    StringGrid1.SetCell(OilColumn, CurrentRow, LineOilText.Text());
+    StringGrid1.SetCell(KmColumn, CurrentRow, LineKmText.Text());
     ShowTotals();
     PreviousLineOil = LineOil;
 }
@@ -95,17 +99,9 @@ void TForm1::MakeTotalOilText()
 
 void TForm1::MakeTotalKmText()
 {
-    TotalKm = Checked(TotalOil.Value() * 20);
+    TotalKm = InWorkingRange(TotalOil.Value() * 20);
     TotalKmText = Head(IntText(TruncToInt(TotalKm.Value())), 5);
-    const long double km = TotalKm.Value();
-    if (km < 10)
-        TotalKmText = "    " + Head(TotalKmText.View(), 1);
-    else if (km < 100)
-        TotalKmText = "   " + Head(TotalKmText.View(), 2);
-    else if (km < 1000)
-        TotalKmText = "  " + Head(TotalKmText.View(), 3);
-    else if (km < 10000)
-        TotalKmText = " " + Head(TotalKmText.View(), 4);
+    TotalKmText = RightAlignedInFive(TotalKmText.View(), TotalKm.Value());
 }
 
 void TForm1::ShowTotals()
@@ -113,3 +109,5 @@ void TForm1::ShowTotals()
     Label1.SetCaption("Total Erdoelaequivalent = " + TotalOilText.Text());
     Label2.SetCaption("Total km mit 5-L Auto   = " + TotalKmText.Text());
 }
+
+}  // namespace Till

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+using Till::TForm1;
+
+
 namespace fs = std::filesystem;
 
 StartedTill::StartedTill(const std::vector<ArticleRecord>& table) : receipts(drive.Root() / "receipts")
@@ -27,7 +30,7 @@ StartedTill::StartedTill(const std::vector<ArticleRecord>& table) : receipts(dri
     QCoreApplication::processEvents();
     form->Edit1.Widget()->setFocus();
     QCoreApplication::processEvents();
-    if (form->State().ArticleCount != static_cast<int>(table.size()))
+    if (form->SaleStateForTests().ArticleCount != static_cast<int>(table.size()))
         std::abort();  // a benchmark of a till that did not load measures nothing
 }
 

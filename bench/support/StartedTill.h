@@ -18,7 +18,7 @@ struct StartedTill {
 
     TempDrive drive;
     std::filesystem::path receipts;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Till::TForm1> form;
 };
 
 // Runs the registered benchmarks inside one application object under the offscreen

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArticleRecord.h"
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -7,7 +9,7 @@
 // The contents of save number n (its "stand") in the crash tests: every field of every
 // record names the stand or the row, so a file is whole only when all 100 records are
 // those of one stand.
-using StandTexts = std::array<std::string, 7>;
+using StandTexts = std::array<std::string, ArticleFieldCount>;
 
 inline constexpr int StandRecords = 100;
 

@@ -5,6 +5,7 @@
 #include "Printers.h"
 #include "Stand.h"
 #include "support/GuiTest.h"
+#include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -29,30 +30,24 @@ extern char** environ;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using Till::TForm1;
+
 namespace {
 
-constexpr std::size_t Capacities[7] = {13, 30, 10, 10, 10, 10, 20};
-
-// The data file of one stand as the record layout lays it out: count byte, text, and the
-// blanks that the save's buffer holds after each record.
+// The data file of one stand as the record layout lays it out, with the blanks that the
+// save's buffer holds after each record.
 std::string StandFile(long stand)
 {
     std::string bytes;
-    for (int row = 1; row <= StandRecords; ++row) {
-        const StandTexts texts = StandRow(stand, row);
-        for (std::size_t f = 0; f < 7; ++f) {
-            bytes += static_cast<char>(texts[f].size());
-            bytes += texts[f];
-            bytes += std::string(Capacities[f] - texts[f].size(), ' ');
-        }
-    }
+    for (int row = 1; row <= StandRecords; ++row)
+        bytes += RecordBytes(StandRow(stand, row), ' ');
     return bytes;
 }
 
-// The stand that record 1 names in its UBP field (count byte at offset 67).
+// The stand that record 1 names in its UBP field.
 long StandOf(const std::string& file)
 {
-    return std::atol(file.substr(68, static_cast<unsigned char>(file[67])).c_str());
+    return std::atol(FieldText(file, 0, ArticleField::ubp).c_str());
 }
 
 // Temporary files of unfinished saves beside the data file.
@@ -191,7 +186,7 @@ TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
         // Whole: exactly the records of one stand, the last one reported or the one after
         // it, whose rename happened before its report could.
         const std::string file = drive.ReadDataFile();
-        ASSERT_EQ(file.size(), 11000u) << "kill " << kill << ", seed " << seed;
+        ASSERT_EQ(file.size(), SavedFileSize) << "kill " << kill << ", seed " << seed;
         const long stand = StandOf(file);
         ASSERT_TRUE(file == StandFile(stand))
             << "kill " << kill << ": not the 100 records of stand " << stand << ", seed " << seed;
@@ -238,13 +233,13 @@ TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
             continue;
         }
         ++loads;
-        const int count = till.State().ArticleCount;
+        const int count = till.SaleStateForTests().ArticleCount;
         ++recordsSeen[count];
-        const long stand = std::atol(till.Articles()[1].ubp.Text().c_str());
+        const long stand = std::atol(till.ArticleTableForTests()[1].ubp.Text().c_str());
         stands.insert(stand);
         for (int k = 1; k <= count; ++k) {
             const StandTexts texts = StandRow(stand, k);
-            const ArticleEntry& entry = till.Articles()[k];
+            const ArticleEntry& entry = till.ArticleTableForTests()[k];
             if (entry.barcode != texts[0] || entry.description != texts[1] || entry.extraActions != texts[6]) {
                 ++torn;
                 break;

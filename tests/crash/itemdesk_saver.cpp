@@ -16,6 +16,9 @@
 #include <exception>
 #include <string>
 
+using Itemdesk::TForm1;
+
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

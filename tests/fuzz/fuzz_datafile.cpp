@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+using Till::TForm1;
+
 namespace {
 
 TempDrive* drive;
@@ -86,8 +88,8 @@ void ReadThroughRecordOperations(const std::string& bytes)
 
 void LoadIntoTill(const std::string& bytes)
 {
-    const ArticleEntries before = till->Articles();
-    const int countBefore = till->State().ArticleCount;
+    const ArticleEntries before = till->ArticleTableForTests();
+    const int countBefore = till->SaleStateForTests().ArticleCount;
     const std::size_t whole = bytes.size() / RecordSize;
     const int loaded = static_cast<int>(std::min<std::size_t>(whole, ArticleEntries::Capacity));
     const bool shortEnd = bytes.size() % RecordSize != 0 && whole < ArticleEntries::Capacity;
@@ -100,11 +102,11 @@ void LoadIntoTill(const std::string& bytes)
     }
     if (code != (shortEnd ? 100 : 0))
         Fault("the load failed otherwise than the file asks");
-    if (till->State().ArticleCount != (loaded > 0 ? loaded : countBefore))
+    if (till->SaleStateForTests().ArticleCount != (loaded > 0 ? loaded : countBefore))
         Fault("the article count is not the number of records loaded");
 
     for (int k = 1; k <= ArticleEntries::Capacity; ++k) {
-        const ArticleEntry& entry = till->Articles()[k];
+        const ArticleEntry& entry = till->ArticleTableForTests()[k];
         if (k > loaded) {
             if (std::memcmp(&entry, &before[k], sizeof entry) != 0)
                 Fault("the load wrote an entry beyond the records it read");

@@ -1,5 +1,7 @@
 #include "TempDrive.h"
 
+#include "RecordBytes.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -57,9 +59,4 @@ ArticleRecord Article(const std::string& barcode, const std::string& description
     record.description = description;
     record.oilEquivalent = oilEquivalent;
     return record;
-}
-
-std::string Bytes(const ArticleRecord& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), RecordSize);
 }

@@ -33,4 +33,3 @@ private:
 ArticleRecord Article(const std::string& barcode, const std::string& description,
                       const std::string& oilEquivalent);
 
-std::string Bytes(const ArticleRecord& record);

@@ -14,7 +14,7 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 static_assert(std::numeric_limits<long double>::is_iec559);
 
 // A result of the till's arithmetic, let through only while it lies in the working range.
-inline long double Checked(long double result)
+inline long double InWorkingRange(long double result)
 {
     if (std::isinf(result) || std::isnan(result))
         throw FloatOverflow();

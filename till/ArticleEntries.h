@@ -1,20 +1,17 @@
 #pragma once
 
-#include "ShortText.h"
+#include "ArticleRecord.h"
 
 #include <array>
 #include <stdexcept>
 
-// One article as the till holds it: every field of the data file's record, room for 30.
-struct ArticleEntry {
-    ShortText<30> barcode;
-    ShortText<30> description;
-    ShortText<30> price;
-    ShortText<30> oilEquivalent;
-    ShortText<30> ubp;
-    ShortText<30> reserve;
-    ShortText<30> extraActions;
+// Every field of the data file's record, with room for 30 characters each.
+struct TillFieldCapacity {
+    static constexpr std::size_t Of(ArticleField) { return 30; }
 };
+
+// One article as the till holds it.
+using ArticleEntry = BasicArticle<TillFieldCapacity>;
 
 // The till's copy of the data file: entries 1 to 100, entry k holding record k.
 class ArticleEntries {
