@@ -293,4 +293,19 @@ int CodeFromErrno(int error)
     }
 }
 
+std::string FailureMessage(int code)
+{
+    // Windows-1252 bytes; a string break stops a hex escape from taking the next letter.
+    switch (code) {
+    case FileNotFound: return "Datei nicht gefunden";
+    case PathNotFound: return "Ung\xFC" "ltiger Dateiname";
+    case TooManyOpenFiles: return "Zu viele Dateien ge\xF6" "ffnet";
+    case AccessDenied: return "Dateizugriff verweigert";
+    case ReadPastEnd: return "Lesen nach Dateiende (EOF)";
+    case DiskFull: return "Kapazit\xE4" "t der Diskette/Festplatte ersch\xF6" "pft";
+    case InvalidNumericInput: return "Ung\xFC" "ltige numerische Eingabe";
+    default: return "I/O-Fehler " + std::to_string(code);
+    }
+}
+
 }  // namespace Files

@@ -25,6 +25,7 @@ inline constexpr int AccessDenied = 5;
 inline constexpr int ReadPastEnd = 100;
 inline constexpr int DiskFull = 101;
 inline constexpr int NotOpen = 103;
+inline constexpr int InvalidNumericInput = 106;
 inline constexpr int NegativeSeek = 131;
 
 // The directory that stands in for drive c:, as the environment names it now.
@@ -55,5 +56,8 @@ int Close(int handle);
 
 // The failure code for an errno value.
 int CodeFromErrno(int error);
+
+// The German message the user sees for a failure code, in Windows-1252.
+std::string FailureMessage(int code);
 
 }  // namespace Files

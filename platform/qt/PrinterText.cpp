@@ -4,26 +4,13 @@
 #include "QtText.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
-
-const char* const PrintingInProgressMessage = "Das Drucken ist im Gang";
-const char* const InvalidPrinterMessage = "Ausgew\xE4hlter Drucker ist ung\xFCltig";
 
 namespace {
-
-// One printer, one job at a time, however many channels are bound to it.
-bool jobOpen = false;
 
 struct Placed {
     QPointF baseline;
@@ -42,30 +29,6 @@ QFont DefaultPrinterFont()
     font.setPointSize(8);
     font.setHintingPreference(QFont::PreferNoHinting);  // paper needs no pixel grid
     return font;
-}
-
-// A new file in the PDF printer's folder, reserved so that no receipt ever overwrites one.
-std::string ReserveNextPdfFile()
-{
-    static std::string lastFolder;
-    static int next = 1;  // in the last folder, numbers below it were taken when we looked
-    if (PdfDirectory() != lastFolder) {
-        lastFolder = PdfDirectory();
-        next = 1;
-    }
-    const QDir dir(QString::fromLocal8Bit(lastFolder));
-    for (int n = next;; ++n) {  // four digits at least, more once they run out
-        const std::string path =
-            dir.filePath(QStringLiteral("Beleg-%1.pdf").arg(n, 4, 10, QLatin1Char('0'))).toStdString();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            next = n + 1;
-            return path;
-        }
-        if (errno != EEXIST)
-            throw PrinterError(InvalidPrinterMessage);
-    }
 }
 
 // A channel that is not open takes nothing, as a closed file would not.
@@ -114,13 +77,12 @@ struct PrinterText::State {
     }
 };
 
-PrinterText::PrinterText() : state_(new State) {}
+PrinterText::PrinterText() : state_(std::make_unique<State>()) {}
 
 PrinterText::~PrinterText()
 {
     if (state_->open)
-        jobOpen = false;
-    delete state_;
+        Printer().EndJob();
 }
 
 void PrinterText::Bind()
@@ -133,22 +95,9 @@ void PrinterText::Bind()
 
 void PrinterText::Open()
 {
-    if (jobOpen)
-        throw PrinterError(PrintingInProgressMessage);
     TPrinter& printer = Printer();
-    if (printer.Name().empty()) {
-        const std::string fallback = DefaultPrinterName();
-        if (fallback.empty())
-            throw PrinterError(NoDefaultPrinterMessage);
-        printer.Choose(fallback, printer.Copies());
-    }
-    const bool toPdfFolder = printer.Name() == PdfPrinterName;
-    if (toPdfFolder ? PdfDirectory().empty()
-                    : QPrinterInfo::printerInfo(ToQString(printer.Name())).isNull())
-        throw PrinterError(InvalidPrinterMessage);
-
+    printer.BeginJob();
     QPrinter& device = printer.Device();
-    device.setDocName(QString());
     state_->metrics = std::make_unique<QFontMetricsF>(DefaultPrinterFont(), &device);
     state_->area = device.pageLayout().paintRectPixels(device.resolution());
     state_->x = state_->y = state_->tallest = 0;
@@ -156,7 +105,6 @@ void PrinterText::Open()
     state_->pages.assign(1, Page{});
     state_->outputFile.clear();
     state_->open = true;
-    jobOpen = true;
 }
 
 void PrinterText::Write(std::string_view text)
@@ -211,28 +159,20 @@ void PrinterText::Close()
     const std::vector<Page> pages = std::move(state_->pages);
     state_->pages.clear();
 
-    TPrinter& printer = Printer();
-    QPrinter& device = printer.Device();
-    if (printer.Name() == PdfPrinterName) {
-        state_->outputFile = ReserveNextPdfFile();
-        device.setOutputFileName(QString::fromStdString(state_->outputFile));
-    } else {
-        device.setOutputFileName(QString());
-    }
-    // A file has no copies of its own: draw the pages again for each copy.
-    const int passes = device.supportsMultipleCopies() ? 1 : std::max(1, device.copyCount());
-
+    // Whatever happens now, this job is over: the printer takes the next one.
+    state_->open = false;
+    struct JobEnd {
+        ~JobEnd() { Printer().EndJob(); }
+    } jobEnd;
+    state_->outputFile.clear();
+    const std::unique_ptr<PrintOutput> output = Printer().StartOutput();
+    QPagedPaintDevice& device = output->Device();
     QPainter painter;
-    if (!painter.begin(&device)) {
-        state_->open = false;
-        jobOpen = false;
-        if (!state_->outputFile.empty())
-            std::remove(state_->outputFile.c_str());
+    if (!painter.begin(&device))
         throw PrinterError(InvalidPrinterMessage);
-    }
     painter.setFont(DefaultPrinterFont());
     bool first = true;
-    for (int pass = 0; pass < passes; ++pass) {
+    for (int pass = 0; pass < output->Passes(); ++pass) {
         for (const Page& page : pages) {
             if (!first) {
                 device.newPage();
@@ -245,12 +185,12 @@ void PrinterText::Close()
     }
     ProcessPendingEvents();  // the job is still open while it goes to the printer
     painter.end();
+    output->Finish();
 
+    state_->outputFile = output->OutputFile();
     state_->drawn.clear();
     for (const Page& page : pages)
         state_->drawn.push_back(page.lines);
-    state_->open = false;
-    jobOpen = false;
 }
 
 void PrinterText::Discard()
@@ -258,7 +198,7 @@ void PrinterText::Discard()
     if (!state_->open)
         return;
     state_->open = false;
-    jobOpen = false;
+    Printer().EndJob();
     state_->pages.clear();
 }
 

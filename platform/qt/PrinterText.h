@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,8 +8,8 @@
 // A text channel to the application's printer: bind, open, write and line ends, close.
 // Texts are drawn in the default printer font one after the other along a line; a text
 // wider than the rest of the line continues on the next one, and a full page starts a
-// new one. The job reaches the printer only at close, so a job given up on the way
-// (Discard) leaves nothing half-printed.
+// new one. The job reaches the printer only at close, whole, so a job given up on the way
+// (Discard) or failing at close leaves nothing half-printed.
 class PrinterText {
 public:
     PrinterText();
@@ -27,7 +28,7 @@ public:
     // Ends an open job without printing anything of it.
     void Discard();
 
-    // What the last job drew: its pages, each a list of its lines as text.
+    // What the last printed job drew: its pages, each a list of its lines as text.
     const std::vector<std::vector<std::string>>& Pages() const;
     // The file the last job was written to, where the printer writes files; else empty.
     const std::string& OutputFile() const;
@@ -35,9 +36,5 @@ public:
     struct State;
 
 private:
-    State* state_;
+    std::unique_ptr<State> state_;
 };
-
-// "Das Drucken ist im Gang", "Ausgewählter Drucker ist ungültig"
-extern const char* const PrintingInProgressMessage;
-extern const char* const InvalidPrinterMessage;

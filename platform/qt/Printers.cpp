@@ -1,32 +1,39 @@
 #include "Printers.h"
 
+#include "DescriptorDevice.h"
+#include "Files.h"
+#include "NumberedFile.h"
 #include "QtText.h"
 
 #include <QComboBox>
-#include <QDir>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
 
 #include <cstdlib>
-#include <memory>
+#include <sys/stat.h>
 
 const char* const NoDefaultPrinterMessage = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt";
+const char* const PrintingInProgressMessage = "Das Drucken ist im Gang";
+const char* const InvalidPrinterMessage = "Ausgew\xE4hlter Drucker ist ung\xFCltig";
 
 namespace {
 
-TPrintDialog::TestAnswer testAnswer;
+// The receipts' files are Beleg-0001.pdf, Beleg-0002.pdf, … in the printer's folder.
+constexpr char PdfFilePrefix[] = "Beleg-";
+constexpr char PdfFileSuffix[] = ".pdf";
 
-void ApplyChoice(QPrinter& device, const std::string& name)
+TPrintDialog::TestAnswer& TestAnswerSeam()
 {
-    if (name == PdfPrinterName) {
-        device.setOutputFormat(QPrinter::PdfFormat);
-        device.setPrinterName(QString());
-    } else {
-        device.setOutputFormat(QPrinter::NativeFormat);
-        device.setPrinterName(ToQString(name));
-    }
+    static TPrintDialog::TestAnswer answer;
+    return answer;
+}
+
+bool IsPrintServerQueue(const std::string& name)
+{
+    return !QPrinterInfo::printerInfo(ToQString(name)).isNull();
 }
 
 // Qt's dialog shows its file printer as "Print to file (PDF)" with a file name field; here it
@@ -43,10 +50,11 @@ void PresentFilePrinterAsPdfPrinter(QPrintDialog& dialog)
 
 }  // namespace
 
-std::string PdfDirectory()
+std::string PdfFolder()
 {
     const char* dir = std::getenv("PLIMSORIA_PDF_DIR");
-    if (dir == nullptr || *dir == '\0' || !QDir(QString::fromLocal8Bit(dir)).exists())
+    struct stat st {};
+    if (dir == nullptr || *dir == '\0' || ::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
     return dir;
 }
@@ -56,7 +64,7 @@ std::vector<std::string> PrinterNames()
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         names.push_back(FromQString(name));
-    if (!PdfDirectory().empty())
+    if (!PdfFolder().empty())
         names.emplace_back(PdfPrinterName);
     return names;
 }
@@ -66,22 +74,91 @@ std::string DefaultPrinterName()
     const QString system = QPrinterInfo::defaultPrinterName();
     if (!system.isEmpty())
         return FromQString(system);
-    if (!PdfDirectory().empty())
+    if (!PdfFolder().empty())
         return PdfPrinterName;
     return {};
 }
 
+// --- The output of one job --------------------------------------------------------------
+
+struct PrintOutput::State {
+    QPrinter* printer = nullptr;  // a print server's queue; else the job goes to a file
+    Files::NumberedFile file;
+    std::unique_ptr<DescriptorDevice> fileDevice;
+    std::unique_ptr<QPdfWriter> pdf;
+    std::uint64_t* nextNumber = nullptr;  // the folder's numbering, kept by the printer
+    int copies = 1;
+    std::string outputFile;
+};
+
+PrintOutput::PrintOutput(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+PrintOutput::~PrintOutput() = default;
+
+QPagedPaintDevice& PrintOutput::Device()
+{
+    if (state_->printer != nullptr)
+        return *state_->printer;
+    return *state_->pdf;
+}
+
+int PrintOutput::Passes() const
+{
+    return state_->printer != nullptr ? 1 : std::max(1, state_->copies);  // a file has no copies
+}
+
+void PrintOutput::Finish()
+{
+    if (state_->printer != nullptr) {
+        if (state_->printer->printerState() == QPrinter::Error)
+            throw PrinterError(InvalidPrinterMessage);
+        return;
+    }
+    state_->pdf.reset();  // a writer finished by its painter has written everything
+    if (const int code = state_->fileDevice->FailureCode(); code != 0)
+        throw PrinterError(Files::FailureMessage(code));
+    std::string published;
+    if (const int code = state_->file.Publish(PdfFilePrefix, PdfFileSuffix, *state_->nextNumber, published);
+        code != 0)
+        throw PrinterError(Files::FailureMessage(code));
+    state_->outputFile = QString::fromLocal8Bit(published).toStdString();
+}
+
+const std::string& PrintOutput::OutputFile() const { return state_->outputFile; }
+
+// --- The application's printer ----------------------------------------------------------
+
 struct TPrinter::State {
     QPrinter device{QPrinter::HighResolution};
     std::string name;
+    bool jobOpen = false;
+    std::string pdfFolder;  // where the numbering below applies
+    std::uint64_t nextPdfNumber = 1;  // in that folder, numbers below it were taken when we looked
 };
 
-TPrinter::TPrinter() : state_(new State)
+namespace {
+
+void ApplyChoice(QPrinter& device, const std::string& name)
+{
+    if (name == PdfPrinterName) {
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setPrinterName(QString());
+    } else {
+        device.setOutputFormat(QPrinter::NativeFormat);
+        device.setPrinterName(ToQString(name));
+    }
+}
+
+}  // namespace
+
+TPrinter::TPrinter() : state_(std::make_unique<State>())
 {
     state_->name = DefaultPrinterName();
     if (!state_->name.empty())
         ApplyChoice(state_->device, state_->name);
 }
+
+TPrinter::~TPrinter() = default;
 
 TPrinter& Printer()
 {
@@ -95,16 +172,71 @@ int TPrinter::Copies() const { return state_->device.copyCount(); }
 
 QPrinter& TPrinter::Device() { return state_->device; }
 
-void TPrinter::Choose(const std::string& name, int copies)
+void TPrinter::Choose(const std::string& name, const QPrinter& settings)
 {
     state_->name = name;
     ApplyChoice(state_->device, name);
-    state_->device.setCopyCount(copies);
+    if (&settings != &state_->device) {
+        state_->device.setPageLayout(settings.pageLayout());
+        state_->device.setDuplex(settings.duplex());
+        state_->device.setColorMode(settings.colorMode());
+        state_->device.setCollateCopies(settings.collateCopies());
+    }
+    state_->device.setCopyCount(settings.copyCount());
 }
+
+void TPrinter::BeginJob()
+{
+    if (state_->jobOpen)
+        throw PrinterError(PrintingInProgressMessage);
+    if (state_->name.empty()) {
+        const std::string fallback = DefaultPrinterName();
+        if (fallback.empty())
+            throw PrinterError(NoDefaultPrinterMessage);
+        ApplyChoice(state_->device, fallback);
+        state_->name = fallback;
+    }
+    if (state_->name == PdfPrinterName ? PdfFolder().empty() : !IsPrintServerQueue(state_->name))
+        throw PrinterError(InvalidPrinterMessage);
+    state_->device.setDocName(QString());  // print jobs have no title
+    state_->jobOpen = true;
+}
+
+void TPrinter::EndJob() { state_->jobOpen = false; }
+
+std::unique_ptr<PrintOutput> TPrinter::StartOutput()
+{
+    auto output = std::make_unique<PrintOutput::State>();
+    output->copies = state_->device.copyCount();
+    if (state_->name != PdfPrinterName) {
+        state_->device.setOutputFileName(QString());
+        output->printer = &state_->device;
+        return std::unique_ptr<PrintOutput>(new PrintOutput(std::move(output)));
+    }
+
+    const std::string folder = PdfFolder();
+    if (folder.empty())
+        throw PrinterError(InvalidPrinterMessage);
+    if (folder != state_->pdfFolder) {
+        state_->pdfFolder = folder;
+        state_->nextPdfNumber = 1;
+    }
+    if (const int code = output->file.Create(folder); code != 0)
+        throw PrinterError(Files::FailureMessage(code));
+    output->nextNumber = &state_->nextPdfNumber;
+    output->fileDevice = std::make_unique<DescriptorDevice>(output->file.Descriptor());
+    output->pdf = std::make_unique<QPdfWriter>(output->fileDevice.get());
+    // Laid out on the chosen printer's page, the file has the same page.
+    output->pdf->setResolution(state_->device.resolution());
+    output->pdf->setPageLayout(state_->device.pageLayout());
+    return std::unique_ptr<PrintOutput>(new PrintOutput(std::move(output)));
+}
+
+// --- The print dialog -------------------------------------------------------------------
 
 TPrintDialog::TPrintDialog(TControl& owner) : owner_(owner) {}
 
-void TPrintDialog::SetTestAnswer(TestAnswer answer) { testAnswer = std::move(answer); }
+void TPrintDialog::SetTestAnswer(TestAnswer answer) { TestAnswerSeam() = std::move(answer); }
 
 bool TPrintDialog::Execute()
 {
@@ -112,33 +244,40 @@ bool TPrintDialog::Execute()
         throw PrinterError(NoDefaultPrinterMessage);
 
     TPrinter& printer = Printer();
-    if (testAnswer) {
-        const Answer answer = testAnswer(PrinterNames());
-        if (answer.confirmed)
-            printer.Choose(answer.printer, answer.copies);
-        return answer.confirmed;
+    if (const TestAnswer& answer = TestAnswerSeam()) {
+        const Answer given = answer(PrinterNames());
+        if (given.confirmed) {
+            QPrinter settings(QPrinter::HighResolution);
+            settings.setPageLayout(printer.Device().pageLayout());
+            settings.setCopyCount(given.copies);
+            printer.Choose(given.printer, settings);
+        }
+        return given.confirmed;
     }
 
-    const bool pdfOffered = !PdfDirectory().empty();
-    QPrintDialog dialog(&printer.Device(), owner_.Widget()->window());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, pdfOffered);
+    // The dialog works on a copy of the choice, so that cancelling it changes nothing.
+    QPrinter settings(QPrinter::HighResolution);
+    ApplyChoice(settings, printer.Name().empty() ? DefaultPrinterName() : printer.Name());
+    settings.setPageLayout(printer.Device().pageLayout());
+    settings.setCopyCount(printer.Copies());
+    const std::string pdfFolder = PdfFolder();
+    QPrintDialog dialog(&settings, owner_.Widget()->window());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, !pdfFolder.empty());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (pdfOffered) {
-        // The dialog checks its file name before it closes: give it the one the next job takes.
-        printer.Device().setOutputFileName(
-            QDir(QString::fromLocal8Bit(PdfDirectory())).filePath(QStringLiteral("Beleg.pdf")));
+    if (!pdfFolder.empty()) {
+        // The dialog checks a file name before it closes: give it one in the printer's folder.
+        settings.setOutputFileName(QString::fromLocal8Bit(pdfFolder) + QStringLiteral("/Beleg.pdf"));
         // Qt fills in its file printer when the dialog is shown, so rename it from inside the loop.
         QMetaObject::invokeMethod(
             &dialog, [&dialog] { PresentFilePrinterAsPdfPrinter(dialog); }, Qt::QueuedConnection);
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QPrinter& device = printer.Device();
-    const std::string chosen = device.outputFormat() == QPrinter::PdfFormat
+    const std::string chosen = settings.outputFormat() == QPrinter::PdfFormat
                                    ? std::string(PdfPrinterName)
-                                   : FromQString(device.printerName());
-    printer.Choose(chosen, device.copyCount());
+                                   : FromQString(settings.printerName());
+    printer.Choose(chosen, settings);
     return true;
 }
