@@ -3,6 +3,7 @@
 
 #include "support/FileChecks.h"
 #include "support/RecordBytes.h"
+#include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,6 @@ ArticleRecord Numbered(int k)
     return record;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string NumberedRecords(int count)
 {
@@ -64,22 +55,7 @@ LoadResult Load(ArticleFile& file)
 {
     LoadResult result;
     try {
-        file.OpenExisting();
-        file.CheckIo();
-        for (int k = 1;; ++k) {
-            const bool end = file.AtEnd();
-            file.CheckIo();
-            if (end)
-                break;
-            file.SeekRecord(k - 1);
-            file.CheckIo();
-            ArticleRecord record;
-            file.ReadRecord(record);
-            file.CheckIo();
-            result.records.push_back(record);
-        }
-        file.CloseFile();
-        file.CheckIo();
+        ReadEachRecord(file, [&](const ArticleRecord& record) { result.records.push_back(record); });
     } catch (const IoError& e) {
         result.failure = e.Code();
     }
@@ -89,30 +65,8 @@ LoadResult Load(ArticleFile& file)
 
 class ArticleFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (const char* v = std::getenv("PLIMSORIA_DRIVE_C"))
-            savedDrive_ = v;
-        std::string pattern = (fs::temp_directory_path() / "articlefile_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        dir_ = root_ / "plimsoria";
-        fs::create_directory(dir_);
-        data_ = dir_ / "Datensatz.txt";
-        setenv("PLIMSORIA_DRIVE_C", root_.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        if (savedDrive_)
-            setenv("PLIMSORIA_DRIVE_C", savedDrive_->c_str(), 1);
-        else
-            unsetenv("PLIMSORIA_DRIVE_C");
-        fs::remove_all(root_);
-    }
-
-    std::optional<std::string> savedDrive_;
-    fs::path root_, dir_, data_;
+    TempDrive drive_;
+    const fs::path root_ = drive_.Root(), dir_ = drive_.Folder(), data_ = drive_.DataFile();
 };
 
 // --- Record layout -------------------------------------------------------------------------
@@ -155,7 +109,7 @@ TEST_F(ArticleFileTest, WrittenRecordLiesByteForByte)
         file.CloseFile();
         ASSERT_EQ(CodeOf(file), 0);
 
-        const std::string bytes = ReadFile(data_);
+        const std::string bytes = ReadAll(data_);
         ASSERT_EQ(bytes.size(), 110u);
         for (const Field& f : fields) {
             SCOPED_TRACE(f.name);
@@ -183,7 +137,7 @@ TEST_F(ArticleFileTest, ReaderTakesTheCountedCharactersOnly)
     put(ArticleField::ubp, 1, "\xE4");
     put(ArticleField::reserve, 10, "0123456789");
     put(ArticleField::extraActions, 2, "XY");
-    WriteFile(data_, bytes);
+    WriteAll(data_, bytes);
 
     ArticleFile file;
     const LoadResult load = Load(file);
@@ -218,7 +172,7 @@ TEST_F(ArticleFileTest, ReadingSequenceGivesEveryWholeRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(data_, NumberedRecords(c.records) + std::string(c.extraBytes, 'z'));
+        WriteAll(data_, NumberedRecords(c.records) + std::string(c.extraBytes, 'z'));
         ArticleFile file;
         const LoadResult load = Load(file);
         EXPECT_EQ(load.failure, c.failure);
@@ -232,7 +186,7 @@ TEST_F(ArticleFileTest, ReadingSequenceGivesEveryWholeRecord)
 TEST_F(ArticleFileTest, WritingSequenceWritesRecordsInOrder)
 {
     ArticleFile file;
-    WriteFile(data_, std::string(330, 'o'));  // cut first
+    WriteAll(data_, std::string(330, 'o'));  // cut first
     file.CreateEmpty();
     ASSERT_EQ(CodeOf(file), 0);
     for (int k = 1; k <= 100; ++k) {
@@ -241,7 +195,7 @@ TEST_F(ArticleFileTest, WritingSequenceWritesRecordsInOrder)
     }
     file.CloseFile();
     ASSERT_EQ(CodeOf(file), 0);
-    const std::string bytes = ReadFile(data_);
+    const std::string bytes = ReadAll(data_);
     ASSERT_EQ(bytes.size(), 11000u);
     EXPECT_EQ(bytes.substr(10890), Bytes(Numbered(100)));
 
@@ -267,7 +221,7 @@ TEST_F(ArticleFileTest, FailedOpenLeavesTheObjectClosedAndTheFileUnchanged)
         int code;
     };
     const auto readOnly = [](const fs::path&, const fs::path& data) {
-        WriteFile(data, NumberedRecords(2));
+        WriteAll(data, NumberedRecords(2));
         fs::permissions(data, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     };
     const auto noDirectory = [](const fs::path& dir, const fs::path&) { fs::remove_all(dir); };
@@ -283,7 +237,7 @@ TEST_F(ArticleFileTest, FailedOpenLeavesTheObjectClosedAndTheFileUnchanged)
         fs::remove_all(dir_);
         fs::create_directory(dir_);
         c.make(dir_, data_);
-        const std::string before = fs::exists(data_) ? ReadFile(data_) : "";
+        const std::string before = fs::exists(data_) ? ReadAll(data_) : "";
 
         ArticleFile file;
         c.create ? file.CreateEmpty() : file.OpenExisting();
@@ -301,7 +255,7 @@ TEST_F(ArticleFileTest, FailedOpenLeavesTheObjectClosedAndTheFileUnchanged)
             },
             IoError);
         EXPECT_NO_THROW(file.CheckIo());  // raising cleared the code
-        EXPECT_EQ(fs::exists(data_) ? ReadFile(data_) : "", before);
+        EXPECT_EQ(fs::exists(data_) ? ReadAll(data_) : "", before);
         EXPECT_EQ(fs::exists(dir_), c.code != 3);  // the directory is never created
     }
 }
@@ -321,7 +275,7 @@ TEST_F(ArticleFileTest, OperationsOnAClosedObject)
         {"CloseFile", [](ArticleFile& f) { f.CloseFile(); }, 103},
         {"WriteRecord", [&](ArticleFile& f) { f.WriteRecord(record); }, 5},  // not open for writing
     };
-    WriteFile(data_, NumberedRecords(1));
+    WriteAll(data_, NumberedRecords(1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const bool wasOpen : {false, true}) {
@@ -335,7 +289,7 @@ TEST_F(ArticleFileTest, OperationsOnAClosedObject)
             EXPECT_EQ(CodeOf(file), c.code);
         }
     }
-    EXPECT_EQ(ReadFile(data_), NumberedRecords(1));
+    EXPECT_EQ(ReadAll(data_), NumberedRecords(1));
 }
 
 TEST_F(ArticleFileTest, WritingToAFullDiskIs101AndLeavesTheFileOpen)
@@ -353,7 +307,7 @@ TEST_F(ArticleFileTest, WritingToAFullDiskIs101AndLeavesTheFileOpen)
 
 TEST_F(ArticleFileTest, PartialRecordLeavesTheBufferAsItWas)
 {
-    WriteFile(data_, std::string(20, 'z'));
+    WriteAll(data_, std::string(20, 'z'));
     ArticleRecord record = Numbered(7);
     ArticleFile file;
     file.OpenExisting();
@@ -365,7 +319,7 @@ TEST_F(ArticleFileTest, PartialRecordLeavesTheBufferAsItWas)
 
 TEST_F(ArticleFileTest, ReopeningAnAbandonedLoadLeaksNoDescriptor)
 {
-    WriteFile(data_, NumberedRecords(5) + std::string(20, 'z'));
+    WriteAll(data_, NumberedRecords(5) + std::string(20, 'z'));
     const std::size_t before = OpenDescriptors();
     ArticleFile file;
     for (int run = 0; run < 3; ++run) {
@@ -382,7 +336,7 @@ TEST_F(ArticleFileTest, ReopeningAnAbandonedLoadLeaksNoDescriptor)
 
 TEST_F(ArticleFileTest, SaveWhileLoadingIsSeenByTheReader)
 {
-    WriteFile(data_, NumberedRecords(3));
+    WriteAll(data_, NumberedRecords(3));
     ArticleFile till;
     ArticleFile desk;
     till.OpenExisting();

@@ -1,4 +1,6 @@
 #include "Files.h"
+#include "support/FileChecks.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +27,6 @@ void WriteBytes(const fs::path& path, std::size_t count, char fill = 'x')
     std::ofstream(path, std::ios::binary) << std::string(count, fill);
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Every entry below root with its size, to see that a failed call changed nothing.
 std::map<std::string, std::uintmax_t> Snapshot(const fs::path& root)
 {
@@ -43,26 +39,6 @@ std::map<std::string, std::uintmax_t> Snapshot(const fs::path& root)
     }
     return entries;
 }
-
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : name_(name)
-    {
-        if (const char* v = std::getenv(name))
-            value_ = v;
-    }
-    ~SavedEnv()
-    {
-        if (value_)
-            setenv(name_, value_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -92,9 +68,9 @@ protected:
         return drive;
     }
 
-    SavedEnv savedDrive_{"PLIMSORIA_DRIVE_C"};
-    SavedEnv savedXdg_{"XDG_DATA_HOME"};
-    SavedEnv savedHome_{"HOME"};
+    ScopedEnv savedDrive_{"PLIMSORIA_DRIVE_C"};
+    ScopedEnv savedXdg_{"XDG_DATA_HOME"};
+    ScopedEnv savedHome_{"HOME"};
     fs::path root_, drive_, cwd_;
 };
 

@@ -718,29 +718,16 @@ TEST_F(ItemDesk, TillLoadingDuringSavesSeesAHundredRecordsOfOneSave)
     std::mutex mutex;
     std::vector<std::string> faults;
     std::thread till([&] {
-        ArticleRecord record;
         while (saving) {
             ++loads;
             ArticleFile DataFile;
             std::set<std::string> versions;
             int count = 0;
             try {
-                DataFile.OpenExisting();
-                DataFile.CheckIo();
-                for (int k = 1;; ++k) {
-                    const bool atEnd = DataFile.AtEnd();
-                    DataFile.CheckIo();
-                    if (atEnd)
-                        break;
-                    DataFile.SeekRecord(k - 1);
-                    DataFile.CheckIo();
-                    DataFile.ReadRecord(record);
-                    DataFile.CheckIo();
+                ReadEachRecord(DataFile, [&](const ArticleRecord& record) {
                     versions.insert(record.price.Text());
                     ++count;
-                }
-                DataFile.CloseFile();
-                DataFile.CheckIo();
+                });
             } catch (const IoError& error) {
                 std::lock_guard lock(mutex);
                 faults.push_back(error.what());

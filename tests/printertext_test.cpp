@@ -4,6 +4,7 @@
 #include "PrinterText.h"
 #include "StdCtrls.h"
 #include "support/Pdf.h"
+#include "support/PdfPrinter.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -38,13 +40,12 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "printertext.XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        setenv("PLIMSORIA_PDF_DIR", dir_.c_str(), 1);
+        pdf_.emplace(dir_);
         Choose(1);
     }
     void TearDown() override
     {
-        TPrintDialog::SetTestAnswer(nullptr);
-        unsetenv("PLIMSORIA_PDF_DIR");
+        pdf_.reset();
         fs::remove_all(dir_);
     }
 
@@ -58,14 +59,7 @@ protected:
         ASSERT_TRUE(dialog.Execute());
     }
 
-    std::vector<fs::path> Files() const
-    {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    std::vector<fs::path> Files() const { return pdf_->Files(); }
 
     void PrintLines(int count)
     {
@@ -79,6 +73,7 @@ protected:
     }
 
     fs::path dir_;
+    std::optional<PdfPrinter> pdf_;
     TForm form_;
     TButton owner_{form_};
     PrinterText channel_;

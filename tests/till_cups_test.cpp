@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
+#include "support/ScopedEnv.h"
 #include "support/Pdf.h"
 #include "support/TempDrive.h"
 
@@ -40,7 +41,7 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
 {
     if (std::getenv("CUPS_SERVER") == nullptr)
         GTEST_SKIP() << "needs the private print server of cups/with_private_cupsd";
-    unsetenv("PLIMSORIA_PDF_DIR");
+    const ScopedEnv noPdfPrinter("PLIMSORIA_PDF_DIR", std::nullopt);
     ASSERT_EQ(DefaultPrinterName(), "PDF");
 
     TempDrive drive;

@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDrive.h"
 
 #include <QLineEdit>
@@ -20,7 +21,7 @@ const std::string NoPrinter = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt.";
 
 TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
 {
-    unsetenv("PLIMSORIA_PDF_DIR");
+    const ScopedEnv noPdfPrinter("PLIMSORIA_PDF_DIR", std::nullopt);
     if (!DefaultPrinterName().empty())
         GTEST_SKIP() << "this machine's print server names a default printer";
     TempDrive drive;

@@ -4,6 +4,8 @@
 #include "Form1.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
+#include "support/PdfPrinter.h"
+#include "support/TillStart.h"
 #include "support/Pdf.h"
 #include "support/TempDrive.h"
 
@@ -52,21 +54,7 @@ std::string Code(int k)
 
 class TillReceipt : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        pdfDir_ = drive_.Root() / "receipts";
-        fs::create_directory(pdfDir_);
-        setenv("PLIMSORIA_PDF_DIR", pdfDir_.c_str(), 1);
-        TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-            return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
-        });
-    }
-    void TearDown() override
-    {
-        SetDecimalMark('.');
-        TPrintDialog::SetTestAnswer(nullptr);
-        unsetenv("PLIMSORIA_PDF_DIR");
-    }
+    void TearDown() override { SetDecimalMark('.'); }
 
     // A till on a table whose article k has the k-th oil equivalent.
     std::unique_ptr<TForm1> StartTill(const std::vector<std::string>& oils)
@@ -74,11 +62,7 @@ protected:
         std::vector<ArticleRecord> table;
         for (std::size_t k = 1; k <= oils.size(); ++k)
             table.push_back(Article(Code(static_cast<int>(k)), "Artikel " + std::to_string(k), oils[k - 1]));
-        drive_.WriteDataFile(table);
-        auto form = std::make_unique<TForm1>();
-        ShowAndSettle(*form);
-        ClickInto(form->Edit1.Widget());
-        return form;
+        return ::StartTill(drive_, table);
     }
 
     static void Scan(TForm1& form, const std::string& typed)
@@ -92,17 +76,10 @@ protected:
         Settle();
     }
 
-    std::vector<fs::path> Pdfs() const
-    {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(pdfDir_))
-            files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    std::vector<fs::path> Pdfs() const { return pdf_.Files(); }
 
     TempDrive drive_;
-    fs::path pdfDir_;
+    PdfPrinter pdf_{drive_.Root() / "receipts"};
     ErrorBoxes boxes_;
 };
 

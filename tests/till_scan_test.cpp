@@ -3,6 +3,8 @@
 #include "Form1.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
+#include "support/PdfPrinter.h"
+#include "support/TillStart.h"
 #include "support/TempDrive.h"
 
 #include <QLineEdit>
@@ -75,29 +77,10 @@ struct ScanCase {
 
 class TillScan : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const fs::path pdf = drive_.Root() / "receipts";
-        fs::create_directory(pdf);
-        setenv("PLIMSORIA_PDF_DIR", pdf.c_str(), 1);
-        TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-            return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
-        });
-    }
-    void TearDown() override
-    {
-        TPrintDialog::SetTestAnswer(nullptr);
-        unsetenv("PLIMSORIA_PDF_DIR");
-    }
-
     // A started till on the given table, with the focus in the entry field.
     std::unique_ptr<TForm1> StartTill(const std::vector<ArticleRecord>& table)
     {
-        drive_.WriteDataFile(table);
-        auto form = std::make_unique<TForm1>();
-        ShowAndSettle(*form);
-        ClickInto(form->Edit1.Widget());
-        return form;
+        return ::StartTill(drive_, table);
     }
 
     static void Type(TForm1& form, const std::vector<std::string>& steps)
@@ -122,6 +105,7 @@ protected:
     }
 
     TempDrive drive_;
+    PdfPrinter pdf_{drive_.Root() / "receipts"};
     ErrorBoxes boxes_;
 };
 

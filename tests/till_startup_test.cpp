@@ -3,6 +3,7 @@
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "support/GuiTest.h"
+#include "support/PdfPrinter.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 
@@ -36,18 +37,7 @@ std::vector<ArticleRecord> Articles(int count)
 
 class TillStartup : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        pdfDir_ = drive_.Root() / "receipts";
-        fs::create_directory(pdfDir_);
-        setenv("PLIMSORIA_PDF_DIR", pdfDir_.c_str(), 1);
-        Answer({.confirmed = true, .printer = PdfPrinterName, .copies = 1});
-    }
-    void TearDown() override
-    {
-        TPrintDialog::SetTestAnswer(nullptr);
-        unsetenv("PLIMSORIA_PDF_DIR");
-    }
+    void SetUp() override { Answer({.confirmed = true, .printer = PdfPrinterName, .copies = 1}); }
 
     void Answer(TPrintDialog::Answer answer)
     {
@@ -73,7 +63,7 @@ protected:
     }
 
     TempDrive drive_;
-    fs::path pdfDir_;
+    PdfPrinter pdf_{drive_.Root() / "receipts"};
     ErrorBoxes boxes_;
     std::vector<std::string> offered_;
     int dialogs_ = 0;
@@ -139,7 +129,7 @@ TEST_F(TillStartup, WithoutAnyPrinterNothingIsPreparedUntilOneExists)
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
     EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
 
-    setenv("PLIMSORIA_PDF_DIR", pdfDir_.c_str(), 1);
+    setenv("PLIMSORIA_PDF_DIR", pdf_.Folder().c_str(), 1);
     ReenterGrid(form);
     EXPECT_EQ(dialogs_, 1);
     ExpectHeaders(form);

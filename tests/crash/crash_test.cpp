@@ -5,6 +5,7 @@
 #include "Printers.h"
 #include "Stand.h"
 #include "support/GuiTest.h"
+#include "support/PdfPrinter.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 
@@ -210,10 +211,7 @@ TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
 {
     TempDrive drive;
     drive.WriteDataFile(StandFile(0));
-    const fs::path receipts = drive.Root() / "receipts";
-    fs::create_directory(receipts);
-    setenv("PLIMSORIA_PDF_DIR", receipts.c_str(), 1);
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) { return TPrintDialog::Answer{}; });
+    const PdfPrinter cancelledDialog(drive.Root() / "receipts", TPrintDialog::Answer{});
     ErrorBoxes boxes;
 
     TForm1 till;
@@ -247,8 +245,6 @@ TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
         }
     }
     const int status = saver.Wait();
-    TPrintDialog::SetTestAnswer(nullptr);
-    unsetenv("PLIMSORIA_PDF_DIR");
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(boxes.texts.empty());

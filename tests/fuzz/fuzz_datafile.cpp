@@ -9,6 +9,7 @@
 #include "Form1.h"
 #include "IoError.h"
 #include "Printers.h"
+#include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ using Till::TForm1;
 namespace {
 
 TempDrive* drive;
+PdfPrinter* printer;
 TForm1* till;
 
 [[noreturn]] void Fault(const char* what)
@@ -128,12 +130,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     drive = new TempDrive;
-    std::atexit([] { delete drive; });
-    const std::string receipts = (drive->Root() / "receipts").string();
-    std::filesystem::create_directory(receipts);
-    setenv("PLIMSORIA_PDF_DIR", receipts.c_str(), 1);  // the print dialog needs a printer
+    // The print dialog needs a printer; cancelled, it keeps the default one.
+    printer = new PdfPrinter(drive->Root() / "receipts", TPrintDialog::Answer{});
+    std::atexit([] {
+        delete printer;
+        delete drive;
+    });
     static TApplication application(*argc, *argv);
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) { return TPrintDialog::Answer{}; });
     till = new TForm1;
     return 0;
 }

@@ -16,17 +16,12 @@ TempDrive::TempDrive()
         throw std::runtime_error("no temporary directory");
     root_ = pattern;
     fs::create_directory(Folder());
-    if (const char* drive = std::getenv("PLIMSORIA_DRIVE_C"))
-        savedDrive_ = drive;
-    setenv("PLIMSORIA_DRIVE_C", root_.c_str(), 1);
+    driveSetting_.emplace("PLIMSORIA_DRIVE_C", root_.string());
 }
 
 TempDrive::~TempDrive()
 {
-    if (savedDrive_)
-        setenv("PLIMSORIA_DRIVE_C", savedDrive_->c_str(), 1);
-    else
-        unsetenv("PLIMSORIA_DRIVE_C");
+    driveSetting_.reset();
     std::error_code ignored;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root_, ignored);

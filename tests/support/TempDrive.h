@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArticleRecord.h"
+#include "ScopedEnv.h"
 
 #include <filesystem>
 #include <optional>
@@ -26,7 +27,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::optional<std::string> savedDrive_;
+    std::optional<ScopedEnv> driveSetting_;
 };
 
 // An article with the fields the till uses.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Printers.h"
+#include "ScopedEnv.h"
+
+#include <filesystem>
+#include <vector>
+
+// The "PDF-Datei" printer on a new folder, and the print dialog answered as given (by
+// default: "PDF-Datei", one copy), for as long as this lives; then the environment and the
+// dialog are as they were.
+class PdfPrinter {
+public:
+    explicit PdfPrinter(const std::filesystem::path& folder,
+                        TPrintDialog::Answer answer = {.confirmed = true, .printer = PdfPrinterName, .copies = 1});
+    ~PdfPrinter();
+    PdfPrinter(const PdfPrinter&) = delete;
+    PdfPrinter& operator=(const PdfPrinter&) = delete;
+
+    const std::filesystem::path& Folder() const { return folder_; }
+    // The files in the folder, in name order.
+    std::vector<std::filesystem::path> Files() const;
+
+private:
+    std::filesystem::path folder_;
+    ScopedEnv folderSetting_;
+};

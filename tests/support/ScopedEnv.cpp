@@ -1,0 +1,25 @@
+#include "ScopedEnv.h"
+
+#include <cstdlib>
+
+ScopedEnv::ScopedEnv(std::string name) : name_(std::move(name))
+{
+    if (const char* old = std::getenv(name_.c_str()))
+        saved_ = old;
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : ScopedEnv(std::move(name))
+{
+    if (value)
+        setenv(name_.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (saved_)
+        setenv(name_.c_str(), saved_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
