@@ -7,6 +7,9 @@
 #include "support/PdfPrinter.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTimer>
 
@@ -16,6 +19,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -194,6 +200,135 @@ TEST_F(PrinterTextTest, ThePendingEventsRunWhileTheJobGoesToThePrinter)
     QTimer::singleShot(0, [&ran] { ran = true; });
     PrintLines(1);
     EXPECT_TRUE(ran);
+}
+
+// --- Geometry, from the PDF the job wrote ------------------------------------------------
+
+// The top of each word of a PDF's first page, in points, as pdftotext measures it.
+std::vector<double> WordTops(const fs::path& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QStringLiteral("1"),
+                                                QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    process.waitForFinished(30000);
+    std::vector<double> tops;
+    const QRegularExpression word(QStringLiteral("<word [^>]*yMin=\"([0-9.]+)\""));
+    for (auto match = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); match.hasNext();)
+        tops.push_back(match.next().captured(1).toDouble());
+    return tops;
+}
+
+TEST_F(PrinterTextTest, LinesAdvanceByTheTallestTextOfTheEightPointFontAndTwoPixels)
+{
+    // Expected from the font alone: "MS Sans Serif" (its substitute) at 8 points, measured
+    // at the printer's resolution; a page holds the lines that leave two lines' room below.
+    QPrinter& device = Printer().Device();
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const qreal pitch = QFontMetricsF(font, &device).height() + 2;
+    const qreal pageHeight = device.pageLayout().paintRectPixels(device.resolution()).height();
+    std::size_t perPage = 0;
+    for (qreal y = 0; y <= pageHeight - 2 * pitch; y += pitch)
+        ++perPage;
+
+    PrintLines(static_cast<int>(perPage) + 1);
+    ASSERT_EQ(channel_.Pages().size(), 2u);
+    EXPECT_EQ(channel_.Pages()[0].size(), perPage);
+    const std::vector<double> tops = WordTops(Files().at(0));  // "Zeile" and its number per line
+    ASSERT_EQ(tops.size(), 2 * perPage);
+    const double pitchInPoints = pitch * 72 / device.resolution();
+    for (std::size_t line = 1; line < perPage; ++line)
+        EXPECT_NEAR(tops[2 * line] - tops[2 * (line - 1)], pitchInPoints, 0.01) << "line " << line;
+}
+
+// --- A receipt's file under faults and in hostile folders ---------------------------------
+
+// What a job on a folder left behind: every name in it, hidden ones included.
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class PrinterTextFaults : public PrinterTextTest {
+protected:
+    void TearDown() override
+    {
+        ::umount2(dir_.c_str(), MNT_DETACH);
+        PrinterTextTest::TearDown();
+    }
+
+    // The message of the job's failure, or empty when it printed.
+    std::string FailureOfAJob()
+    {
+        try {
+            PrintLines(3);
+        } catch (const std::exception& e) {
+            channel_.Discard();
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(PrinterTextFaults, AFileThatCannotBeWrittenWholeIsNoReceiptAndLeavesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* options;  // of the tmpfs mounted over the folder
+        const char* message;
+    };
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    for (const Case& c : {Case{"full disk", "size=4k", "Kapazit\xE4t der Diskette/Festplatte ersch\xF6pft"},
+                          Case{"read-only", "ro", "Dateizugriff verweigert"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::mount("tmpfs", dir_.c_str(), "tmpfs", c.options[0] == 'r' ? MS_RDONLY : 0,
+                          c.options[0] == 'r' ? "" : c.options), 0);
+        EXPECT_EQ(FailureOfAJob(), c.message);
+        EXPECT_TRUE(NamesIn(dir_).empty());
+        EXPECT_TRUE(channel_.OutputFile().empty());
+        ::umount2(dir_.c_str(), MNT_DETACH);
+        EXPECT_EQ(FailureOfAJob(), "");  // the printer takes the next job
+        EXPECT_EQ(NamesIn(dir_), std::set<std::string>{fs::path(channel_.OutputFile()).filename()});
+        fs::remove(channel_.OutputFile());
+    }
+}
+
+TEST_F(PrinterTextFaults, NoLinkPlantedInTheFolderIsFollowed)
+{
+    const fs::path victim = dir_.parent_path() / (dir_.filename().string() + "-fremd");
+    std::ofstream(victim) << "fremd";
+    // A link at the first receipt's name and at each private name this process would take.
+    fs::create_symlink(victim, dir_ / "Beleg-0001.pdf");
+    for (int serial = 0; serial < 64; ++serial)
+        fs::create_symlink(victim, dir_ / (".neu-" + std::to_string(::getpid()) + "-" + std::to_string(serial)));
+
+    EXPECT_EQ(FailureOfAJob(), "");
+    EXPECT_EQ(fs::path(channel_.OutputFile()).filename(), "Beleg-0002.pdf");
+    EXPECT_FALSE(fs::is_symlink(channel_.OutputFile()));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fremd");
+    EXPECT_EQ(NamesIn(dir_).size(), 66u);  // the 65 links and the receipt, nothing else
+    fs::remove(victim);
+}
+
+TEST_F(PrinterTextTest, AFolderWhoseNameIsNoUtf8IsOfferedAndPrintedTo)
+{
+    const fs::path odd = dir_ / "Belege-\xE4";  // Windows-1252, as a folder copied from elsewhere
+    pdf_.emplace(odd);
+    Choose(1);
+    EXPECT_EQ(PdfFolder(), odd.string());
+    PrintLines(1);
+    EXPECT_EQ(channel_.OutputFile(), (odd / "Beleg-0001.pdf").string());
+    std::ifstream pdf(odd / "Beleg-0001.pdf", std::ios::binary);
+    std::string head(5, '\0');
+    pdf.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -196,6 +199,63 @@ TEST_F(TillReceipt, AFailedReceiptKeepsTheSaleAndTheNextClickPrints)
 }
 
 // While the pages go to the printer the window handles its events, a second click too.
+TEST_F(TillReceipt, AReceiptFailingEarlyKeepsEveryLineForTheNext)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fault, mend;
+        std::string message;
+    };
+    const fs::path folder = pdf_.Folder();
+    const Case cases[] = {
+        {"at the opening: the printer's folder is gone", [&] { unsetenv("PLIMSORIA_PDF_DIR"); },
+         [&] { setenv("PLIMSORIA_PDF_DIR", folder.c_str(), 1); }, "Ausgew\xE4hlter Drucker ist ung\xFCltig."},
+        {"on its first row: the decimal mark changed", [] { SetDecimalMark(','); }, [] { SetDecimalMark('.'); },
+         "'0.35' ist kein g\xFCltiger Flie\xDF" "kommawert."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.texts.clear();
+        auto form = StartTill({"0.35", "2.5", "12.75"});
+        Scan(*form, Code(1));
+        Scan(*form, Code(2));
+        Scan(*form, Code(3));
+        c.fault();
+        ClickTotal(*form);
+        EXPECT_EQ(boxes_.texts, Lines{c.message});
+        EXPECT_EQ(form->SaleStateForTests().CurrentRow, 3);
+
+        c.mend();
+        ClickTotal(*form);
+        EXPECT_EQ(boxes_.texts.size(), 1u);
+        ASSERT_EQ(form->ReceiptChannelForTests().Pages().size(), 1u);
+        const Lines& lines = form->ReceiptChannelForTests().Pages()[0];
+        ASSERT_EQ(lines.size(), Heading.size() + 3 + 6);
+        EXPECT_EQ(lines[Heading.size()].substr(0, 12), "1  Artikel 1");
+        EXPECT_EQ(lines[Heading.size() + 2].substr(0, 12), "1  Artikel 3");
+    }
+}
+
+TEST_F(TillReceipt, AReceiptThatCannotBeStoredWholeKeepsTheSale)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    auto form = StartTill({"0.35", "2.5"});
+    Scan(*form, Code(1));
+    Scan(*form, Code(2));
+    ASSERT_EQ(::mount("tmpfs", pdf_.Folder().c_str(), "tmpfs", 0, "size=4k"), 0);  // one page
+    ClickTotal(*form);
+    ::umount2(pdf_.Folder().c_str(), MNT_DETACH);
+
+    EXPECT_EQ(boxes_.texts, Lines{"Kapazit\xE4t der Diskette/Festplatte ersch\xF6pft."});
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 2);
+    EXPECT_EQ(form->StringGrid1.Cell(1, 2), "Artikel 2");
+    EXPECT_TRUE(Pdfs().empty());
+    ClickTotal(*form);
+    EXPECT_EQ(Pdfs().size(), 1u);
+    EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
+}
+
 TEST_F(TillReceipt, AClickWhileTheReceiptPrintsFindsThePrinterBusy)
 {
     auto form = StartTill({"2.5"});

@@ -6,11 +6,15 @@
 #include "QtText.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+
+#include <cups/cups.h>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -110,7 +114,9 @@ int PrintOutput::Passes() const
 void PrintOutput::Finish()
 {
     if (state_->printer != nullptr) {
-        if (state_->printer->printerState() == QPrinter::Error)
+        // Qt hands the job to the print server as the painter ends, and keeps the server's
+        // answer to itself: the print server library still holds it for this thread.
+        if (state_->printer->printerState() == QPrinter::Error || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
             throw PrinterError(InvalidPrinterMessage);
         return;
     }
@@ -121,7 +127,7 @@ void PrintOutput::Finish()
     if (const int code = state_->file.Publish(PdfFilePrefix, PdfFileSuffix, *state_->nextNumber, published);
         code != 0)
         throw PrinterError(Files::FailureMessage(code));
-    state_->outputFile = QString::fromLocal8Bit(published).toStdString();
+    state_->outputFile = std::move(published);
 }
 
 const std::string& PrintOutput::OutputFile() const { return state_->outputFile; }
@@ -267,8 +273,12 @@ bool TPrintDialog::Execute()
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     if (!pdfFolder.empty()) {
-        // The dialog checks a file name before it closes: give it one in the printer's folder.
-        settings.setOutputFileName(QString::fromLocal8Bit(pdfFolder) + QStringLiteral("/Beleg.pdf"));
+        // The dialog checks a file name before it closes, though "PDF-Datei" names its files
+        // itself: give it one in an existing folder whose name Qt can spell.
+        const QString folder = QFile::encodeName(QFile::decodeName(pdfFolder.c_str())) == pdfFolder.c_str()
+                                   ? QFile::decodeName(pdfFolder.c_str())
+                                   : QDir::tempPath();
+        settings.setOutputFileName(folder + QStringLiteral("/Beleg.pdf"));
         // Qt fills in its file printer when the dialog is shown, so rename it from inside the loop.
         QMetaObject::invokeMethod(
             &dialog, [&dialog] { PresentFilePrinterAsPdfPrinter(dialog); }, Qt::QueuedConnection);
