@@ -5,10 +5,12 @@
 #include "StdCtrls.h"
 #include "support/Pdf.h"
 #include "support/PdfPrinter.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QTimer>
@@ -329,6 +331,41 @@ TEST_F(PrinterTextTest, AFolderWhoseNameIsNoUtf8IsOfferedAndPrintedTo)
     std::string head(5, '\0');
     pdf.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
+}
+
+// Without PLIMSORIA_PDF_DIR the receipts go to "Belege" in the user's documents folder.
+TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
+{
+    std::string pattern = (fs::temp_directory_path() / "printertext-home.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path home = pattern;
+    const ScopedEnv noFolder("PLIMSORIA_PDF_DIR", std::nullopt);
+    const ScopedEnv homeSetting("HOME", home.string());
+    const ScopedEnv config("XDG_CONFIG_HOME", (home / ".config").string());
+    const fs::path receipts = home / "Documents" / "Belege";
+
+    EXPECT_EQ(PdfFolder(), receipts.string());
+    EXPECT_FALSE(fs::exists(receipts));  // offering it makes nothing yet
+    const auto names = PrinterNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), PdfPrinterName), names.end());
+    if (QPrinterInfo::defaultPrinterName().isEmpty())
+        EXPECT_EQ(DefaultPrinterName(), PdfPrinterName);
+
+    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
+        return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
+    });
+    TForm owner;
+    TLabel label(owner);
+    ASSERT_TRUE(TPrintDialog(label).Execute());
+    TPrintDialog::SetTestAnswer(nullptr);
+    PrinterText channel;
+    channel.Bind();
+    channel.Open();
+    channel.Write("Zeile 1");
+    channel.Close();
+    EXPECT_EQ(channel.OutputFile(), (receipts / "Beleg-0001.pdf").string());
+    EXPECT_EQ(PdfTextLines(receipts / "Beleg-0001.pdf"), Normalised({"Zeile 1"}));
+    fs::remove_all(home);
 }
 
 }  // namespace

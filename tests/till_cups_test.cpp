@@ -55,7 +55,7 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     ErrorBoxes boxes;
     TForm1 form;
     ShowAndSettle(form);
-    EXPECT_EQ(offered, std::vector<std::string>{"PDF"});
+    EXPECT_EQ(offered, (std::vector<std::string>{"PDF", "PDF-Datei"}));
 
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000035");

@@ -4,7 +4,7 @@
 #include "Form1.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
-#include "support/ScopedEnv.h"
+#include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
 
 #include <QLineEdit>
@@ -21,7 +21,7 @@ const std::string NoPrinter = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt.";
 
 TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
 {
-    const ScopedEnv noPdfPrinter("PLIMSORIA_PDF_DIR", std::nullopt);
+    const NoPdfPrinter noPdfPrinter;
     if (!DefaultPrinterName().empty())
         GTEST_SKIP() << "this machine's print server names a default printer";
     TempDrive drive;

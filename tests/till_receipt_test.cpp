@@ -208,8 +208,8 @@ TEST_F(TillReceipt, AReceiptFailingEarlyKeepsEveryLineForTheNext)
     };
     const fs::path folder = pdf_.Folder();
     const Case cases[] = {
-        {"at the opening: the printer's folder is gone", [&] { unsetenv("PLIMSORIA_PDF_DIR"); },
-         [&] { setenv("PLIMSORIA_PDF_DIR", folder.c_str(), 1); }, "Ausgew\xE4hlter Drucker ist ung\xFCltig."},
+        {"at the opening: the printer's folder is gone", [&] { fs::remove(folder); },
+         [&] { fs::create_directory(folder); }, "Ausgew\xE4hlter Drucker ist ung\xFCltig."},
         {"on its first row: the decimal mark changed", [] { SetDecimalMark(','); }, [] { SetDecimalMark('.'); },
          "'0.35' ist kein g\xFCltiger Flie\xDF" "kommawert."},
     };
@@ -288,7 +288,7 @@ TEST_F(TillReceipt, AnotherPrinterThatIsGoneCannotBeOpened)
 {
     auto form = StartTill({"2.5"});
     Scan(*form, Code(1));
-    unsetenv("PLIMSORIA_PDF_DIR");  // the chosen "PDF-Datei" printer's folder is gone
+    fs::remove(pdf_.Folder());  // the chosen "PDF-Datei" printer's folder is gone
     ClickTotal(*form);
     EXPECT_EQ(boxes_.texts, Lines{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);

@@ -118,7 +118,7 @@ TEST_F(TillStartup, CancelledDialogKeepsThePrinterAndStillLoads)
 TEST_F(TillStartup, WithoutAnyPrinterNothingIsPreparedUntilOneExists)
 {
     drive_.WriteDataFile(Articles(3));
-    unsetenv("PLIMSORIA_PDF_DIR");
+    const NoPdfPrinter noPdfPrinter;
     if (!DefaultPrinterName().empty())
         GTEST_SKIP() << "this machine's print server names a default printer";
     TForm1 form;

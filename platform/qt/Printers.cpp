@@ -12,12 +12,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <cups/cups.h>
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const char* const NoDefaultPrinterMessage = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt";
 const char* const PrintingInProgressMessage = "Das Drucken ist im Gang";
@@ -25,9 +27,11 @@ const char* const InvalidPrinterMessage = "Ausgew\xE4hlter Drucker ist ung\xFClt
 
 namespace {
 
-// The receipts' files are Beleg-0001.pdf, Beleg-0002.pdf, … in the printer's folder.
+// The receipts' files are Beleg-0001.pdf, Beleg-0002.pdf, … in the printer's folder, which
+// is the folder Belege in the user's documents unless PLIMSORIA_PDF_DIR names one.
 constexpr char PdfFilePrefix[] = "Beleg-";
 constexpr char PdfFileSuffix[] = ".pdf";
+constexpr char PdfFolderName[] = "Belege";
 
 TPrintDialog::TestAnswer& TestAnswerSeam()
 {
@@ -54,13 +58,39 @@ void PresentFilePrinterAsPdfPrinter(QPrintDialog& dialog)
 
 }  // namespace
 
+namespace {
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder that is there, or that its nearest existing parent folder lets us make.
+bool CanBeHad(std::string path)
+{
+    while (!IsDirectory(path)) {
+        if (::access(path.c_str(), F_OK) == 0)
+            return false;  // something else is in the way
+        const auto slash = path.find_last_of('/');
+        if (slash == std::string::npos || slash == 0)
+            return false;
+        path.resize(slash);
+    }
+    return ::access(path.c_str(), W_OK | X_OK) == 0 || IsDirectory(path + "/" + PdfFolderName);
+}
+
+}  // namespace
+
 std::string PdfFolder()
 {
-    const char* dir = std::getenv("PLIMSORIA_PDF_DIR");
-    struct stat st {};
-    if (dir == nullptr || *dir == '\0' || ::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode))
+    if (const char* dir = std::getenv("PLIMSORIA_PDF_DIR"); dir != nullptr && *dir != '\0')
+        return IsDirectory(dir) ? std::string(dir) : std::string();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
         return {};
-    return dir;
+    const std::string folder = QFile::encodeName(documents).toStdString() + "/" + PdfFolderName;
+    return CanBeHad(folder) ? folder : std::string();
 }
 
 std::vector<std::string> PrinterNames()
@@ -227,6 +257,9 @@ std::unique_ptr<PrintOutput> TPrinter::StartOutput()
         state_->pdfFolder = folder;
         state_->nextPdfNumber = 1;
     }
+    // The documents' folder for receipts is made on first use.
+    if (!IsDirectory(folder) && !QDir().mkpath(QFile::decodeName(folder.c_str())))
+        throw PrinterError(InvalidPrinterMessage);
     if (const int code = output->file.Create(folder); code != 0)
         throw PrinterError(Files::FailureMessage(code));
     output->nextNumber = &state_->nextPdfNumber;

@@ -33,7 +33,9 @@ extern const char* const InvalidPrinterMessage;
 std::vector<std::string> PrinterNames();
 // The print server's default printer, else "PDF-Datei" when offered; empty when none.
 std::string DefaultPrinterName();
-// The folder of the "PDF-Datei" printer (PLIMSORIA_PDF_DIR); empty when it is not offered.
+// The folder of the "PDF-Datei" printer: PLIMSORIA_PDF_DIR when set, else "Belege" in the
+// user's documents folder, made on first use; empty when it cannot be had, and then the
+// printer is not offered.
 std::string PdfFolder();
 
 // Where the pages of one job go. Until Finish hands them over, nothing has reached any

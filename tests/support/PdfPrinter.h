@@ -25,3 +25,11 @@ private:
     std::filesystem::path folder_;
     ScopedEnv folderSetting_;
 };
+
+// No "PDF-Datei" printer for as long as this lives: no PLIMSORIA_PDF_DIR, and a home whose
+// documents folder cannot be made.
+struct NoPdfPrinter {
+    ScopedEnv folder{"PLIMSORIA_PDF_DIR", std::nullopt};
+    ScopedEnv home{"HOME", "/dev/null/kein-zuhause"};
+    ScopedEnv config{"XDG_CONFIG_HOME", "/dev/null/kein-zuhause"};
+};
