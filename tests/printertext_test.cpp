@@ -7,7 +7,14 @@
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -366,6 +373,56 @@ TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
     EXPECT_EQ(channel.OutputFile(), (receipts / "Beleg-0001.pdf").string());
     EXPECT_EQ(PdfTextLines(receipts / "Beleg-0001.pdf"), Normalised({"Zeile 1"}));
     fs::remove_all(home);
+}
+
+// The real print dialog, as the till shows it at start.
+TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
+{
+    TPrintDialog::SetTestAnswer(nullptr);
+    bool inspected = false;
+    QTimer::singleShot(0, [&inspected] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QCoreApplication::processEvents();  // the dialog's own tailoring, queued when it was shown
+        // The parts found by Qt's own names: a Qt that renames one must fail here, loudly.
+        for (const char* name : {"printers", "filename", "lOutput", "fileBrowser", "gbPrintRange"})
+            EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
+                << "Qt's print dialog has no part \"" << name << "\" any more";
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        QPushButton* settings = nullptr;
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::ResetRole)
+                settings = qobject_cast<QPushButton*>(button);
+        ASSERT_NE(settings, nullptr) << "Qt's print dialog has no button that folds its settings out";
+
+        // Folded, the dialog ends just below its buttons: no strip of the hidden settings shows.
+        const auto spaceBelowButtons = [dialog, box] {
+            return dialog->height() - box->mapTo(dialog, QPoint(0, box->height())).y();
+        };
+        const int margin = dialog->layout()->contentsMargins().bottom();
+        EXPECT_EQ(spaceBelowButtons(), margin) << "when first shown";
+        settings->click();
+        QCoreApplication::processEvents();
+        for (QRadioButton* choice : dialog->findChildren<QRadioButton*>())
+            if (choice->isVisibleTo(dialog) && choice->isEnabled())
+                EXPECT_NE(choice->parentWidget()->objectName(), QStringLiteral("gbPrintRange"))
+                    << "a page range can be chosen: " << choice->text().toStdString();
+        settings->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(spaceBelowButtons(), margin) << "after folding the settings in again";
+
+        settings->setFocus();
+        inspected = true;
+        QTest::keyClick(settings, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    TPrintDialog dialog(owner_);
+    EXPECT_TRUE(dialog.Execute()) << "Return did not print";
+    EXPECT_TRUE(inspected);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "QtText.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
@@ -45,7 +48,8 @@ bool IsPrintServerQueue(const std::string& name)
 }
 
 // Qt's dialog shows its file printer as "Print to file (PDF)" with a file name field; here it
-// is the "PDF-Datei" printer, which names its files itself.
+// is the "PDF-Datei" printer, which names its files itself. The parts are found by Qt's
+// own object names, which a test checks for every Qt this is built with.
 void PresentFilePrinterAsPdfPrinter(QPrintDialog& dialog)
 {
     if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
@@ -54,6 +58,32 @@ void PresentFilePrinterAsPdfPrinter(QPrintDialog& dialog)
     for (const char* name : {"filename", "lOutput", "fileBrowser"})
         if (auto* part = dialog.findChild<QWidget*>(QString::fromLatin1(name)))
             part->hide();
+}
+
+// A receipt is printed whole: Qt leaves its page range choice selectable even where the
+// range option is off, so the whole choice goes.
+void HidePageRanges(QPrintDialog& dialog)
+{
+    if (auto* ranges = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+        ranges->hide();
+}
+
+// The button that folds the settings in and out is no default button, so that Return
+// prints after it was used; and the dialog takes its folded size again when it folds in.
+void KeepReturnForPrinting(QPrintDialog& dialog)
+{
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    if (box == nullptr)
+        return;
+    for (QAbstractButton* button : box->buttons()) {
+        auto* push = qobject_cast<QPushButton*>(button);
+        if (push == nullptr || box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            continue;
+        push->setAutoDefault(false);
+        if (box->buttonRole(button) == QDialogButtonBox::ResetRole)
+            QObject::connect(push, &QPushButton::clicked, &dialog,
+                             [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { dialog.adjustSize(); }); });
+    }
 }
 
 }  // namespace
@@ -300,22 +330,30 @@ bool TPrintDialog::Execute()
     settings.setPageLayout(printer.Device().pageLayout());
     settings.setCopyCount(printer.Copies());
     const std::string pdfFolder = PdfFolder();
+    if (!pdfFolder.empty()) {
+        // The dialog checks a file name before it closes, though "PDF-Datei" names its files
+        // itself: give it one, before it is made, in an existing folder whose name Qt can spell.
+        const QString folder = QFile::encodeName(QFile::decodeName(pdfFolder.c_str())) == pdfFolder.c_str()
+                                   ? QFile::decodeName(pdfFolder.c_str())
+                                   : QDir::tempPath();
+        settings.setOutputFileName(folder + QStringLiteral("/Beleg.pdf"));
+    }
     QPrintDialog dialog(&settings, owner_.Widget()->window());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, !pdfFolder.empty());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (!pdfFolder.empty()) {
-        // The dialog checks a file name before it closes, though "PDF-Datei" names its files
-        // itself: give it one in an existing folder whose name Qt can spell.
-        const QString folder = QFile::encodeName(QFile::decodeName(pdfFolder.c_str())) == pdfFolder.c_str()
-                                   ? QFile::decodeName(pdfFolder.c_str())
-                                   : QDir::tempPath();
-        settings.setOutputFileName(folder + QStringLiteral("/Beleg.pdf"));
-        // Qt fills in its file printer when the dialog is shown, so rename it from inside the loop.
-        QMetaObject::invokeMethod(
-            &dialog, [&dialog] { PresentFilePrinterAsPdfPrinter(dialog); }, Qt::QueuedConnection);
-    }
+    KeepReturnForPrinting(dialog);
+    // Qt sets its parts up when the dialog is shown, so they are tailored from inside the loop.
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog, offersPdf = !pdfFolder.empty()] {
+            if (offersPdf)
+                PresentFilePrinterAsPdfPrinter(dialog);
+            HidePageRanges(dialog);
+            dialog.adjustSize();  // the hidden parts leave no empty strip
+        },
+        Qt::QueuedConnection);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const std::string chosen = settings.outputFormat() == QPrinter::PdfFormat
