@@ -7,6 +7,8 @@
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -250,6 +252,47 @@ TEST_F(PrinterTextTest, LinesAdvanceByTheTallestTextOfTheEightPointFontAndTwoPix
     const double pitchInPoints = pitch * 72 / device.resolution();
     for (std::size_t line = 1; line < perPage; ++line)
         EXPECT_NEAR(tops[2 * line] - tops[2 * (line - 1)], pitchInPoints, 0.01) << "line " << line;
+}
+
+TEST_F(PrinterTextTest, ATextThatExactlyFillsTheRestOfALineStaysOnIt)
+{
+    // At this resolution the font's advances are whole pixels, so pieces can add up to the
+    // line's width exactly.
+    QPrinter& device = Printer().Device();
+    device.setResolution(18432);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font, &device);
+    const int width = device.pageLayout().paintRectPixels(device.resolution()).width();
+
+    // Letters, written one by one, that fill the line exactly: the last one takes its rest.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<int> advances;
+    for (char letter : letters) {
+        const qreal advance = metrics.horizontalAdvance(QChar::fromLatin1(letter));
+        ASSERT_EQ(advance, std::floor(advance)) << "advances are not whole pixels at this resolution";
+        advances.push_back(static_cast<int>(advance));
+    }
+    std::vector<int> lastLetter(width + 1, -1);  // of a shortest way to fill so many pixels
+    lastLetter[0] = 0;
+    for (int filled = 0; filled < width; ++filled)
+        for (std::size_t l = 0; lastLetter[filled] >= 0 && l < letters.size(); ++l)
+            if (filled + advances[l] <= width && lastLetter[filled + advances[l]] < 0)
+                lastLetter[filled + advances[l]] = static_cast<int>(l);
+    ASSERT_GE(lastLetter[width], 0) << "no letters fill a line of " << width << " pixels";
+    std::string line;
+    for (int filled = width; filled > 0; filled -= advances[lastLetter[filled]])
+        line.insert(line.begin(), letters[lastLetter[filled]]);
+
+    channel_.Bind();
+    channel_.Open();
+    for (char letter : line)
+        channel_.Write(std::string(1, letter));
+    channel_.LineEnd();
+    channel_.Write("Z");
+    channel_.Close();
+    EXPECT_EQ(channel_.Pages(), (std::vector<std::vector<std::string>>{{line, "Z"}}));
 }
 
 // --- A receipt's file under faults and in hostile folders ---------------------------------
