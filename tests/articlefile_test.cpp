@@ -19,26 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Record k of the test files: its barcode tells its number.
-ArticleRecord Numbered(int k)
-{
-    ArticleRecord record;
-    record.barcode = std::to_string(k);
-    record.description = "Artikel " + std::to_string(k);
-    record.oilEquivalent = "0.35";
-    return record;
-}
-
-
-std::string NumberedRecords(int count)
-{
-    std::string bytes;
-    for (int k = 1; k <= count; ++k)
-        bytes += Bytes(Numbered(k));
-    return bytes;
-}
-
-
 std::size_t OpenDescriptors()
 {
     return static_cast<std::size_t>(
@@ -172,7 +152,7 @@ TEST_F(ArticleFileTest, ReadingSequenceGivesEveryWholeRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(data_, NumberedRecords(c.records) + std::string(c.extraBytes, 'z'));
+        WriteAll(data_, NumberedRecords(1, c.records) + std::string(c.extraBytes, 'z'));
         ArticleFile file;
         const LoadResult load = Load(file);
         EXPECT_EQ(load.failure, c.failure);
@@ -221,7 +201,7 @@ TEST_F(ArticleFileTest, FailedOpenLeavesTheObjectClosedAndTheFileUnchanged)
         int code;
     };
     const auto readOnly = [](const fs::path&, const fs::path& data) {
-        WriteAll(data, NumberedRecords(2));
+        WriteAll(data, NumberedRecords(1, 2));
         fs::permissions(data, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     };
     const auto noDirectory = [](const fs::path& dir, const fs::path&) { fs::remove_all(dir); };
@@ -275,7 +255,7 @@ TEST_F(ArticleFileTest, OperationsOnAClosedObject)
         {"CloseFile", [](ArticleFile& f) { f.CloseFile(); }, 103},
         {"WriteRecord", [&](ArticleFile& f) { f.WriteRecord(record); }, 5},  // not open for writing
     };
-    WriteAll(data_, NumberedRecords(1));
+    WriteAll(data_, NumberedRecords(1, 1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const bool wasOpen : {false, true}) {
@@ -289,7 +269,7 @@ TEST_F(ArticleFileTest, OperationsOnAClosedObject)
             EXPECT_EQ(CodeOf(file), c.code);
         }
     }
-    EXPECT_EQ(ReadAll(data_), NumberedRecords(1));
+    EXPECT_EQ(ReadAll(data_), NumberedRecords(1, 1));
 }
 
 TEST_F(ArticleFileTest, WritingToAFullDiskIs101AndLeavesTheFileOpen)
@@ -319,7 +299,7 @@ TEST_F(ArticleFileTest, PartialRecordLeavesTheBufferAsItWas)
 
 TEST_F(ArticleFileTest, ReopeningAnAbandonedLoadLeaksNoDescriptor)
 {
-    WriteAll(data_, NumberedRecords(5) + std::string(20, 'z'));
+    WriteAll(data_, NumberedRecords(1, 5) + std::string(20, 'z'));
     const std::size_t before = OpenDescriptors();
     ArticleFile file;
     for (int run = 0; run < 3; ++run) {
@@ -336,7 +316,7 @@ TEST_F(ArticleFileTest, ReopeningAnAbandonedLoadLeaksNoDescriptor)
 
 TEST_F(ArticleFileTest, SaveWhileLoadingIsSeenByTheReader)
 {
-    WriteAll(data_, NumberedRecords(3));
+    WriteAll(data_, NumberedRecords(1, 3));
     ArticleFile till;
     ArticleFile desk;
     till.OpenExisting();

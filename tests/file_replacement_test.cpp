@@ -20,26 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ArticleRecord Numbered(int k)
-{
-    ArticleRecord record;
-    record.barcode = std::to_string(k);
-    record.description = "Artikel " + std::to_string(k);
-    return record;
-}
-
-std::string NumberedBytes(int first, int count)
-{
-    std::string bytes;
-    for (int k = first; k < first + count; ++k)
-        bytes += Bytes(Numbered(k));
-    return bytes;
-}
-
-
-
-
-
 // The writing sequence onto new contents; the code of the first failure, 0 when all went well.
 int Save(ArticleFile& file, int first, int count)
 {
@@ -84,7 +64,7 @@ TEST_F(Replacement, NewContentsTakeTheFilesNameAndMode)
         const fs::path folder = drive.Root() / c.folder;
         const std::string expectedName = c.file ? c.file : "Datensatz.txt";
         if (c.file) {
-            WriteAll(folder / c.file, NumberedBytes(1, 3));
+            WriteAll(folder / c.file, NumberedRecords(1, 3));
             fs::permissions(folder / c.file, static_cast<fs::perms>(c.mode));
         }
         const mode_t savedUmask = ::umask(c.umask);
@@ -94,7 +74,7 @@ TEST_F(Replacement, NewContentsTakeTheFilesNameAndMode)
 
         EXPECT_EQ(code, 0);
         EXPECT_EQ(Names(folder), std::set<std::string>{expectedName});
-        EXPECT_EQ(ReadAll(folder / expectedName), NumberedBytes(10, 100));
+        EXPECT_EQ(ReadAll(folder / expectedName), NumberedRecords(10, 100));
         EXPECT_EQ(ModeOf(folder / expectedName), c.expectedMode);
     }
 }
@@ -102,7 +82,7 @@ TEST_F(Replacement, NewContentsTakeTheFilesNameAndMode)
 TEST_F(Replacement, LinkStaysALinkAndItsTargetIsReplaced)
 {
     const fs::path elsewhere = drive_.Root() / "elsewhere.bin";
-    WriteAll(elsewhere, NumberedBytes(1, 3));
+    WriteAll(elsewhere, NumberedRecords(1, 3));
     fs::permissions(elsewhere, static_cast<fs::perms>(0620));
     fs::create_symlink(elsewhere, drive_.DataFile());
 
@@ -110,7 +90,7 @@ TEST_F(Replacement, LinkStaysALinkAndItsTargetIsReplaced)
     ASSERT_EQ(Save(file, 20, 100), 0);
 
     EXPECT_TRUE(fs::is_symlink(drive_.DataFile()));
-    EXPECT_EQ(ReadAll(elsewhere), NumberedBytes(20, 100));
+    EXPECT_EQ(ReadAll(elsewhere), NumberedRecords(20, 100));
     EXPECT_EQ(ModeOf(elsewhere), 0620u);
     EXPECT_EQ(Names(drive_.Root()), (std::set<std::string>{"elsewhere.bin", "plimsoria"}));
 }
@@ -126,7 +106,7 @@ TEST_F(Replacement, RefusalsLeaveEverythingAsItWas)
     const Case cases[] = {
         {"read-only file",
          [](const TempDrive& d) {
-             d.WriteDataFile(NumberedBytes(1, 3));
+             d.WriteDataFile(NumberedRecords(1, 3));
              fs::permissions(d.DataFile(), static_cast<fs::perms>(0444));
          },
          5},
@@ -173,7 +153,7 @@ TEST_F(Replacement, UnfinishedContentsAreDropped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        drive_.WriteDataFile(NumberedBytes(1, 5));
+        drive_.WriteDataFile(NumberedRecords(1, 5));
         auto file = std::make_unique<ArticleFile>();
         file->CreateReplacement();
         ASSERT_EQ(CodeOf(*file), 0);
@@ -183,7 +163,7 @@ TEST_F(Replacement, UnfinishedContentsAreDropped)
         ASSERT_EQ(Names(drive_.Folder()).size(), 2u);  // the file and its new contents
 
         c.abandon(file);
-        EXPECT_EQ(drive_.ReadDataFile(), NumberedBytes(1, 5));
+        EXPECT_EQ(drive_.ReadDataFile(), NumberedRecords(1, 5));
         EXPECT_EQ(Names(drive_.Folder()).size(), c.entriesAfter);
         EXPECT_TRUE(Names(drive_.Folder()).contains("Datensatz.txt"));
         file.reset();
@@ -194,7 +174,7 @@ TEST_F(Replacement, UnfinishedContentsAreDropped)
 // Readers see the old contents until the rename and the new ones after it, never a mix.
 TEST_F(Replacement, ReadersSeeOldOrNewContentsWhole)
 {
-    drive_.WriteDataFile(NumberedBytes(1, 100));
+    drive_.WriteDataFile(NumberedRecords(1, 100));
     ArticleFile early;  // a till that opened before the save
     early.OpenExisting();
     ASSERT_EQ(CodeOf(early), 0);
@@ -258,10 +238,10 @@ TEST_F(Replacement, DeviceIsWrittenInPlace)
 // The rename fails when a folder has taken the file's place meanwhile: the new contents go.
 TEST_F(Replacement, FailedRenameRemovesTheNewContents)
 {
-    drive_.WriteDataFile(NumberedBytes(1, 3));
+    drive_.WriteDataFile(NumberedRecords(1, 3));
     Files::Replacement r;
     ASSERT_EQ(Files::BeginReplacement(DataFilePath, r), 0);
-    const std::string bytes = NumberedBytes(7, 100);
+    const std::string bytes = NumberedRecords(7, 100);
     ASSERT_EQ(Files::WriteAt(r.handle, 0, bytes.data(), bytes.size()), 0);
     fs::remove(drive_.DataFile());
     fs::create_directory(drive_.DataFile());

@@ -27,3 +27,20 @@ std::string FieldText(const std::string& file, std::size_t k, ArticleField field
     const std::size_t count = std::min<std::size_t>(static_cast<unsigned char>(file.at(at)), layout.capacity);
     return file.substr(at + 1, count);
 }
+
+ArticleRecord Numbered(int k)
+{
+    ArticleRecord record;
+    record.barcode = std::to_string(k);
+    record.description = "Artikel " + std::to_string(k);
+    record.oilEquivalent = "0.35";
+    return record;
+}
+
+std::string NumberedRecords(int first, int count)
+{
+    std::string bytes;
+    for (int k = first; k < first + count; ++k)
+        bytes += Bytes(Numbered(k));
+    return bytes;
+}

@@ -22,3 +22,9 @@ std::string Bytes(const ArticleRecord& record);
 
 // The text of a field of record k (counted from 0) in a file's bytes.
 std::string FieldText(const std::string& file, std::size_t k, ArticleField field);
+
+// Record k of a test file: its barcode and description tell its number.
+ArticleRecord Numbered(int k);
+
+// The bytes of records first to first + count - 1, numbered so.
+std::string NumberedRecords(int first, int count);
