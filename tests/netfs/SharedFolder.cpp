@@ -1,0 +1,111 @@
+#include "SharedFolder.h"
+
+#include "Printers.h"
+#include "TillLoad.h"
+#include "support/FileChecks.h"
+#include "support/RecordBytes.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DriveFrom(const char* variable)
+{
+    const char* path = std::getenv(variable);
+    if (path == nullptr || *path == '\0')
+        throw std::runtime_error(std::string(variable) + " is not set: run under with_sshfs_mounts");
+    return path;
+}
+
+std::string DriveVariable(const fs::path& drive) { return "PLIMSORIA_DRIVE_C=" + drive.string(); }
+
+std::string StandFile(long stand)
+{
+    std::string bytes;
+    for (int row = 1; row <= StandRecords; ++row)
+        bytes += RecordBytes(StandRow(stand, row), ' ');
+    return bytes;
+}
+
+}  // namespace
+
+fs::path LocalDrive() { return DriveFrom("NETFS_LOCAL_DRIVE"); }
+fs::path DriveA() { return DriveFrom("NETFS_DRIVE_A"); }
+fs::path DriveB() { return DriveFrom("NETFS_DRIVE_B"); }
+fs::path OptionDrives() { return DriveFrom("NETFS_OPTION_DRIVES"); }
+
+Process Saver(const fs::path& drive, long saves)
+{
+    return Process({SAVER_PATH, std::to_string(saves)}, {DriveVariable(drive)});
+}
+
+Process SaverOnAnotherHost(const fs::path& drive, long saves)
+{
+    return Process({"unshare", "--pid", "--uts", "--kill-child", "sh", "-c",
+                    "hostname plimsoria-other-host && exec \"$0\" \"$@\"", SAVER_PATH,
+                    std::to_string(saves)},
+                   {DriveVariable(drive)});
+}
+
+Process TillLoader(const fs::path& drive) { return Process({LOADER_PATH}, {DriveVariable(drive)}); }
+
+long ReadyStand(Process& saver)
+{
+    const std::optional<std::string> ready = saver.Line(Clock::now() + Patience);
+    if (!ready || !ready->starts_with("ready "))
+        throw std::runtime_error("the saver did not start");
+    return std::atol(ready->c_str() + 6);
+}
+
+bool EndedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+std::vector<std::string> TempFiles()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(LocalDrive() / "plimsoria"))
+        if (entry.path().filename().string().starts_with(".Datensatz.txt.neu-"))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TillsDuringSaves RunTillsDuringSaves(const fs::path& tillDrive, long saves)
+{
+    TillsDuringSaves run;
+    Process saver = Saver(DriveA(), saves);
+    ReadyStand(saver);
+    Process tills[2] = {TillLoader(tillDrive), TillLoader(tillDrive)};
+    while (auto line = saver.Line(Clock::now() + Patience))
+        run.lastSave = std::atol(line->c_str());
+    run.savesEndedWell = EndedWell(saver.Wait());
+    for (int t = 0; t < 2; ++t) {
+        tills[t].CloseInput();
+        while (auto told = tills[t].Line(Clock::now() + Patience)) {
+            ++run.loads[t];
+            const long stand = StandTold(*told);
+            if (stand < 0 || stand > saves)
+                ++run.faults[*told];
+            else
+                run.stands.insert(stand);
+        }
+        run.tillsEndedWell = run.tillsEndedWell && EndedWell(tills[t].Wait());
+    }
+    return run;
+}
+
+void SharedFolder::SetUp()
+{
+    const fs::path folder = LocalDrive() / "plimsoria";
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove_all(entry.path());
+    WriteAll(folder / "Datensatz.txt", StandFile(0));
+}
+
+std::string SharedFolder::LoadOn(const fs::path& drive)
+{
+    setenv("PLIMSORIA_DRIVE_C", drive.c_str(), 1);
+    return LoadAndTell(till_);
+}

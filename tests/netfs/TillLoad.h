@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Form1.h"
+#include "IoError.h"
+#include "Stand.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+// One start-up load of the till's article table, as the first entry of its grid runs it, told
+// in one word: the stand when the table holds the 100 records of that save and nothing else,
+// otherwise what was wrong ("failed CODE", "N records", "mixed").
+inline std::string LoadAndTell(Till::TForm1& till)
+{
+    try {
+        till.StringGrid1Enter();
+    } catch (const IoError& error) {
+        return "failed " + std::to_string(error.Code());
+    }
+    const int count = till.SaleStateForTests().ArticleCount;
+    if (count != StandRecords)
+        return std::to_string(count) + " records";
+    const long stand = std::atol(till.ArticleTableForTests()[1].ubp.Text().c_str());
+    for (int k = 1; k <= count; ++k) {
+        const ArticleEntry& e = till.ArticleTableForTests()[k];
+        const StandTexts seen = {e.barcode.Text(),       e.description.Text(), e.price.Text(),
+                                 e.oilEquivalent.Text(), e.ubp.Text(),         e.reserve.Text(),
+                                 e.extraActions.Text()};
+        if (seen != StandRow(stand, k))
+            return "mixed";
+    }
+    return std::to_string(stand);
+}
+
+// The stand that LoadAndTell saw, or -1 when it told of a fault.
+inline long StandTold(const std::string& told)
+{
+    if (told.empty() || told.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::atol(told.c_str());
+}

@@ -1,0 +1,124 @@
+// Several tills and itemdesk on one data folder over sshfs, as two hosts of a shop mount it
+// (with_sshfs_mounts): itemdesk saves on mount A while tills load on mount B, each through
+// the programs' own handlers, and itemdesk is killed half-way through its saves.
+#include "SharedFolder.h"
+#include "TillLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+
+namespace {
+
+TEST_F(SharedFolder, TwoTillsOnBLoadOnlyWholeSavesWhileItemdeskSavesOnA)
+{
+    constexpr long Saves = 150;
+    const TillsDuringSaves run = RunTillsDuringSaves(DriveB(), Saves);
+
+    EXPECT_TRUE(run.savesEndedWell) << "a save on A failed";
+    EXPECT_EQ(run.lastSave, Saves);
+    EXPECT_TRUE(run.tillsEndedWell);
+    EXPECT_GT(run.loads[0], 0);
+    EXPECT_GT(run.loads[1], 0);
+    EXPECT_TRUE(run.faults.empty()) << "a load on B told \"" << run.faults.begin()->first << "\", "
+                                    << run.faults.begin()->second << " times";
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+    EXPECT_EQ(LoadOn(DriveB()), std::to_string(Saves)) << "B does not load the last save";
+    EXPECT_TRUE(boxes_.texts.empty());
+    std::printf("report: sshfs: %ld and %ld loads of two tills on mount B during %ld saves of "
+                "itemdesk on mount A saw %zu different saves, each load all 100 records of one; "
+                "no temporary file left\n",
+                run.loads[0], run.loads[1], Saves, run.stands.size());
+}
+
+TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
+{
+    // Aims the kills: the time of one save on A, from a run that is let finish.
+    constexpr long Calibration = 10;
+    Clock::duration oneSave;
+    {
+        Process calibration = Saver(DriveA(), Calibration);
+        ReadyStand(calibration);
+        const auto started = Clock::now();
+        while (calibration.Line(Clock::now() + Patience)) {
+        }
+        ASSERT_TRUE(EndedWell(calibration.Wait()));
+        oneSave = (Clock::now() - started) / Calibration;
+    }
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<Clock::rep> delay(0, (oneSave * 4).count());
+
+    constexpr int Kills = 20;
+    int reported = 0, notYetReported = 0;
+    for (int kill = 1; kill <= Kills; ++kill) {
+        Process saver = Saver(DriveA(), 0);
+        long last = ReadyStand(saver);
+        const auto killAt = Clock::now() + Clock::duration(delay(random));
+        while (auto line = saver.Line(killAt))
+            last = std::atol(line->c_str());
+        saver.Kill();
+        const int status = saver.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver ended by itself";
+        while (auto line = saver.Line(Clock::now() + Patience))
+            last = std::atol(line->c_str());
+
+        // Whole on B: the last save reported, or the one after it, renamed before its report.
+        const std::string told = LoadOn(DriveB());
+        const long stand = StandTold(told);
+        ASSERT_TRUE(stand == last || stand == last + 1)
+            << "kill " << kill << ": B's load told \"" << told << "\" after the report of save "
+            << last << ", seed " << seed;
+        (stand == last ? reported : notYetReported) += 1;
+    }
+    EXPECT_TRUE(boxes_.texts.empty());
+    std::printf("report: sshfs: %d SIGKILLs of itemdesk saving on mount A (seed %u): B loaded "
+                "a whole file every time, %d times the last save reported, %d times the one "
+                "renamed just before the kill; %zu temporary files of cut-short saves stayed\n",
+                Kills, seed, reported, notYetReported, TempFiles().size());
+}
+
+// Two saves at once, one on each mount: each save's clean-up of temporary files must leave
+// the other's temporary file alone, so that both savers end well.
+void ExpectBothSavesEndWell(Process& onA, Process& onB, long saves)
+{
+    ReadyStand(onA);
+    ReadyStand(onB);
+    long lastA = 0, lastB = 0;
+    while (auto line = onA.Line(Clock::now() + Patience))
+        lastA = std::atol(line->c_str());
+    while (auto line = onB.Line(Clock::now() + Patience))
+        lastB = std::atol(line->c_str());
+    EXPECT_TRUE(EndedWell(onA.Wait())) << "a save on A failed";
+    EXPECT_TRUE(EndedWell(onB.Wait())) << "a save on B failed";
+    EXPECT_EQ(lastA, saves);
+    EXPECT_EQ(lastB, saves);
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+}
+
+TEST_F(SharedFolder, SavesOnBothMountsAtOnceLeaveEachOthersTemporaryFilesAlone)
+{
+    constexpr long Saves = 100;
+    Process onA = Saver(DriveA(), Saves);
+    Process onB = Saver(DriveB(), Saves);
+    ExpectBothSavesEndWell(onA, onB, Saves);
+    EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
+    EXPECT_TRUE(boxes_.texts.empty());
+}
+
+// The same with the saver on A as on a host of its own, which sees none of B's processes.
+using SharedFolderOnTwoHosts = SharedFolder;
+
+TEST_F(SharedFolderOnTwoHosts, SavesOnBothAtOnceLeaveEachOthersTemporaryFilesAlone)
+{
+    constexpr long Saves = 100;
+    Process onA = SaverOnAnotherHost(DriveA(), Saves);
+    Process onB = Saver(DriveB(), Saves);
+    ExpectBothSavesEndWell(onA, onB, Saves);
+    EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
+    EXPECT_TRUE(boxes_.texts.empty());
+}
+
+}  // namespace
