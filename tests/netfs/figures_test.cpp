@@ -3,10 +3,15 @@
 // to the very next load.
 #include "SharedFolder.h"
 #include "TillLoad.h"
+#include "support/FileChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -151,6 +156,54 @@ TEST_F(Figures, WhatTwoTillsOnAMountWithSshfsDefaultsLoad)
         std::printf("; \"%s\" %ld times", told.c_str(), times);
     std::printf("\n");
     EXPECT_TRUE(run.savesEndedWell);
+}
+
+// What a second open-file-description lock on the file meets while one through holder is
+// held: "held elsewhere" when the lock shows through prober, "free" when it does not.
+std::string SecondLockThrough(const fs::path& holder, const fs::path& prober)
+{
+    const int held = ::open(holder.c_str(), O_RDWR | O_CLOEXEC);
+    if (held < 0)
+        return std::string("no opening: ") + std::strerror(errno);
+    flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(held, F_OFD_SETLK, &lock) != 0) {
+        const std::string told = std::string("no first lock: ") + std::strerror(errno);
+        ::close(held);
+        return told;
+    }
+    std::string told;
+    const int probe = ::open(prober.c_str(), O_RDWR | O_CLOEXEC);
+    if (probe < 0) {
+        told = std::string("no second opening: ") + std::strerror(errno);
+    } else {
+        flock second{};
+        second.l_type = F_WRLCK;
+        second.l_whence = SEEK_SET;
+        if (::fcntl(probe, F_OFD_SETLK, &second) == 0)
+            told = "free";
+        else if (errno == EAGAIN || errno == EACCES)
+            told = "held elsewhere";
+        else
+            told = std::string("refused: ") + std::strerror(errno);
+        ::close(probe);
+    }
+    ::close(held);
+    return told;
+}
+
+TEST_F(Figures, WhatAnOpenFileDescriptionLockThroughOneMountShowsThroughTheOthers)
+{
+    const fs::path file = fs::path("plimsoria") / "Sperrprobe";
+    WriteAll(LocalDrive() / file, "x");
+    std::printf("report: sshfs: a second lock on a file locked through mount A, through A: %s; "
+                "through B: %s; on the served folder: %s. Locked on the served folder, through "
+                "A: %s\n",
+                SecondLockThrough(DriveA() / file, DriveA() / file).c_str(),
+                SecondLockThrough(DriveA() / file, DriveB() / file).c_str(),
+                SecondLockThrough(DriveA() / file, LocalDrive() / file).c_str(),
+                SecondLockThrough(LocalDrive() / file, DriveA() / file).c_str());
 }
 
 }  // namespace
