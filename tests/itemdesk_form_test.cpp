@@ -5,6 +5,7 @@
 #include "support/GuiTest.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
+#include "support/TextRoom.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -246,7 +247,7 @@ TEST_F(ItemDesk, WindowIsLaidOutAsTheFormDescribes)
     EXPECT_EQ(view->verticalHeader()->defaultSectionSize(), 24);
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(QFontInfo(view->font()).family(), QString("Liberation Mono"));
-    EXPECT_EQ(view->font().pixelSize(), 16);
+    EXPECT_EQ(view->font().pixelSize(), 15);  // "Courier" 16, drawn the width of its cells
     EXPECT_FALSE(view->font().bold());
     EXPECT_TRUE(view->editTriggers() & QAbstractItemView::AnyKeyPressed);
     EXPECT_TRUE(view->tabKeyNavigation());
@@ -255,6 +256,35 @@ TEST_F(ItemDesk, WindowIsLaidOutAsTheFormDescribes)
 
     EXPECT_EQ(form.Button1.Button()->text(), QString("Eingaben abschliessen"));
     EXPECT_EQ(QApplication::focusWidget(), form.StringGrid1.Widget());  // first in tab order
+}
+
+TEST_F(ItemDesk, EveryControlDrawsInItsDesignedFont)
+{
+    TForm1 form;
+    ShowAndSettle(form);
+
+    const QColor black(0, 0, 0);
+    ExpectDrawnIn("Image1", form.Image1.Widget(), {"Liberation Sans", 11, false, black});
+    ExpectDrawnIn("StringGrid1", form.StringGrid1.Widget(), {"Liberation Mono", 15, false, black});
+    ExpectDrawnIn("Button1", form.Button1.Widget(), {"Liberation Sans", 11, false, black});
+}
+
+// The original's "Courier" at 16 px had cells 9 px wide: a barcode filled 117 of the 123 px.
+TEST_F(ItemDesk, ABarcodeIsDrawnWholeInItsColumnAndTheCaptionFitsItsButton)
+{
+    TForm1 form;
+    ShowAndSettle(form);
+    QTableView* view = form.StringGrid1.View();
+    EXPECT_EQ(QFontMetricsF(view->font()).horizontalAdvance("2100047110132"), 13 * 9);
+
+    // Drawn in a column too wide to cut anything, its ink still ends inside the designed one.
+    form.StringGrid1.SetCell(0, 5, "2100047110132");
+    view->setColumnWidth(0, 400);
+    const auto [first, last] = InkColumns(view, 4, 0);
+    EXPECT_GE(first, 0);
+    EXPECT_LT(last, 123 - 1) << "the column's last pixel is its grid line";
+
+    ExpectCaptionFits(form.Button1.Button());
 }
 
 TEST_F(ItemDesk, EditingTabsFromCellToCellAndMarksBlocks)

@@ -8,6 +8,7 @@
 #include "StringGrid.h"
 #include "QtText.h"
 #include "support/GuiTest.h"
+#include "support/TextRoom.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -103,6 +104,23 @@ TEST(EnterEvents, FollowTheActiveControlNotTheRawFocus)
     ClickInto(form.edit.Widget());
     ClickInto(form.grid.Widget());
     EXPECT_EQ(form.entered, (std::vector<std::string>{"grid", "edit", "grid"}));
+}
+
+// A control follows its form's font, also one set after the control was built or changed
+// later, until it is given its own; then it keeps that one.
+TEST(ParentFont, ControlsFollowTheFormsFontUntilGivenTheirOwn)
+{
+    ProbeForm form;
+    form.SetFont({.name = "MS Sans Serif", .height = 16, .bold = true, .color = TColor::clNavy});
+    form.button.SetFont({.name = "Arial", .height = 24, .color = TColor::clRed});
+    form.SetFont({.name = "Courier", .height = 16, .color = TColor::clNavy});
+    ShowAndSettle(form);
+
+    const QColor navy(0, 0, 128), red(255, 0, 0);
+    ExpectDrawnIn("grid", form.grid.Widget(), {"Liberation Mono", 15, false, navy});
+    ExpectDrawnIn("grid's cells", form.grid.View()->viewport(), {"Liberation Mono", 15, false, navy});
+    ExpectDrawnIn("edit", form.edit.Widget(), {"Liberation Mono", 15, false, navy});
+    ExpectDrawnIn("button", form.button.Widget(), {"Liberation Sans", 24, false, red});
 }
 
 TEST(ChangeEvents, RunNestedForTheProgramsOwnChangesAndCarryTheirErrorsOut)

@@ -6,6 +6,7 @@
 #include "support/PdfPrinter.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
+#include "support/TextRoom.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -284,6 +285,34 @@ TEST_F(TillStartup, WindowIsLaidOutAsTheFormDescribes)
     EXPECT_EQ(QApplication::focusWidget(), form.Edit1.Widget());
     QTest::keyClick(form.Edit1.Widget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form.Button1.Widget());
+}
+
+// Every control without a font of its own draws in the window's, set after it was built.
+TEST_F(TillStartup, EveryControlDrawsInItsDesignedFont)
+{
+    drive_.WriteDataFile(Articles(1));
+    TForm1 form;
+    ShowAndSettle(form);
+
+    const QString sans = "Liberation Sans";
+    const QColor black(0, 0, 0), red(255, 0, 0);
+    ExpectDrawnIn("Image1", form.Image1.Widget(), {sans, 16, true, black});
+    ExpectDrawnIn("StringGrid1", form.StringGrid1.Widget(), {sans, 13, true, black});
+    ExpectDrawnIn("Edit1", form.Edit1.Widget(), {sans, 16, true, black});
+    ExpectDrawnIn("Button1", form.Button1.Widget(), {sans, 24, true, red});
+    ExpectDrawnIn("Label1", form.Label1.Widget(), {sans, 19, true, black});
+    ExpectDrawnIn("Label2", form.Label2.Widget(), {sans, 19, true, black});
+}
+
+TEST_F(TillStartup, TheCaptionAndTheWidestTotalsFitTheirControls)
+{
+    drive_.WriteDataFile(Articles(1));
+    TForm1 form;
+    ShowAndSettle(form);
+
+    ExpectCaptionFits(form.Button1.Button());
+    ExpectTextFits(form.Label1.Label(), "Total Erdoelaequivalent = 99999");
+    ExpectTextFits(form.Label2.Label(), "Total km mit 5-L Auto   = 99999");
 }
 
 TEST(ErrorBox, FullStopAndCaptionFollowTheRules)

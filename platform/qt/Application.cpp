@@ -2,11 +2,11 @@
 
 #include "DecimalMark.h"
 #include "Form.h"
+#include "Graphics.h"
 #include "QtText.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,9 +68,7 @@ std::string TitleFromProgramPath(const std::string& path)
 TApplication::TApplication(int& argc, char** argv, const char* desktopFileName)
     : state_(std::make_unique<State>())
 {
-    // The original's default fonts do not exist here; these are their metric twins.
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-    QFont::insertSubstitution("Courier", "Liberation Mono");
+    RegisterFontSubstitutes();
 
     state_->qt = std::make_unique<QApplication>(argc, argv);
     state_->title = TitleFromProgramPath(argc > 0 ? argv[0] : "");

@@ -10,6 +10,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A font with its colour. Set on a widget, it stops following its parent's.
+void ApplyFont(QWidget& widget, const TFont& font)
+{
+    widget.setFont(ToQFont(font));
+    QPalette palette = widget.palette();
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(font.color));
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
 // The window itself: fits its outer size once the frame is known, and asks before closing.
 class TForm::Window : public QWidget {
 public:
@@ -42,8 +56,8 @@ private:
 
 TControl::TControl(TForm& owner, QWidget* widget) : owner_(owner), widget_(widget)
 {
+    // No font of its own yet: Qt hands it the form's, now and whenever the form's changes.
     widget_->setParent(owner.Widget());
-    widget_->setFont(ToQFont(owner.Font()));
     owner.Register(*this);
 }
 
@@ -58,15 +72,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     widget_->setGeometry(left, top, width, height);
 }
 
-void TControl::SetFont(const TFont& font)
-{
-    widget_->setFont(ToQFont(font));
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(font.color));
-    palette.setColor(QPalette::ButtonText, ToQColor(font.color));
-    palette.setColor(QPalette::Text, ToQColor(font.color));
-    widget_->setPalette(palette);
-}
+void TControl::SetFont(const TFont& font) { ApplyFont(*widget_, font); }
 
 void TControl::SetCursor(TCursor cursor)
 {
@@ -104,11 +110,7 @@ void TForm::SetColor(TColor color)
     window_->setAutoFillBackground(true);
 }
 
-void TForm::SetFont(const TFont& font)
-{
-    font_ = font;
-    window_->setFont(ToQFont(font));
-}
+void TForm::SetFont(const TFont& font) { ApplyFont(*window_, font); }
 
 void TForm::Show()
 {

@@ -10,7 +10,8 @@
 class QWidget;
 class TForm;
 
-// What every component of a form shares: its widget, place, font and enter event.
+// What every component of a form shares: its widget, place, font and enter event. A control
+// draws in its form's font, also one set later, until it is given a font of its own.
 class TControl {
 public:
     virtual ~TControl();
@@ -45,8 +46,8 @@ public:
     // Place and outer size, frame included.
     void SetBounds(int left, int top, int width, int height);
     void SetColor(TColor color);
+    // The font of every control that has none of its own.
     void SetFont(const TFont& font);
-    const TFont& Font() const { return font_; }
 
     void Show();
     QWidget* Widget() const { return window_.get(); }
@@ -65,7 +66,6 @@ private:
     std::unique_ptr<QWidget> window_;
     std::vector<TControl*> controls_;  // in creation order, which is also the tab order
     TControl* active_ = nullptr;
-    TFont font_;
     int outerWidth_ = 0;
     int outerHeight_ = 0;
 };

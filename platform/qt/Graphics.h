@@ -26,5 +26,8 @@ struct TFont {
     TColor color = TColor::clWindowText;
 };
 
+// Substitutes for the original's fonts, which this system does not have; before any font is used.
+void RegisterFontSubstitutes();
+// Drawn in the substitute where there is one, sized so that what fitted the original fits.
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
