@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -445,6 +446,24 @@ TEST_F(ItemDesk, TheButtonSavesTheTextStillBeingTyped)
     ClickSave(form);
     EXPECT_EQ(QApplication::focusWidget(), form.Button1.Widget());
     EXPECT_EQ(FirstDifference(drive_.ReadDataFile(), Saved({{1, {"", "", "", "0.35"}}}, true)), "");
+}
+
+// The keyboard clicks the focused button as the mouse does: Return and Enter as Space.
+TEST_F(ItemDesk, ReturnEnterAndSpaceOnTheFocusedButtonSave)
+{
+    TForm1 form;
+    ShowAndSettle(form);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        const std::string typed = "Taste " + std::to_string(key);
+        TypeIntoCell(form.StringGrid1, 1, 1, typed);
+        LeaveGrid(form);
+        QTest::keyClick(form.Button1.Widget(), key);
+        Settle();
+        EXPECT_EQ(FirstDifference(drive_.ReadDataFile(), Saved({{1, {"", typed}}}, key == Qt::Key_Return)), "");
+        ClickInto(form.StringGrid1.Widget());
+    }
+    EXPECT_TRUE(boxes_.texts.empty());
 }
 
 TEST_F(ItemDesk, HiddenRowsAreSavedUpToTheHundredth)

@@ -123,6 +123,24 @@ TEST(ParentFont, ControlsFollowTheFormsFontUntilGivenTheirOwn)
     ExpectDrawnIn("button", form.button.Widget(), {"Liberation Sans", 24, false, red});
 }
 
+// A focused push button is clicked by Return and Enter as by Space, and only when focused.
+TEST(ButtonKeys, ReturnEnterAndSpaceClickTheFocusedButton)
+{
+    ProbeForm form;
+    int clicks = 0;
+    form.button.OnClick = [&] { ++clicks; };
+    ShowAndSettle(form);
+    QTest::keyClick(form.grid.Widget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
+
+    form.button.Widget()->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(clicks, 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    EXPECT_EQ(clicks, 3);
+}
+
 TEST(ChangeEvents, RunNestedForTheProgramsOwnChangesAndCarryTheirErrorsOut)
 {
     ProbeForm form;

@@ -9,6 +9,7 @@
 #include "support/Pdf.h"
 #include "support/TempDrive.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,26 @@ TEST_F(TillReceipt, WorkedValuesPrintInTheirColumns)
     ASSERT_EQ(Pdfs().size(), 1u);
     EXPECT_EQ(Pdfs()[0].filename(), "Beleg-0001.pdf");
     EXPECT_EQ(PdfTextLines(Pdfs()[0]), Normalised(expected));
+}
+
+// Tab leads from the entry field to "Total", and the keyboard clicks it as the mouse does.
+TEST_F(TillReceipt, ReturnEnterAndSpaceOnTheFocusedTotalPrint)
+{
+    auto form = StartTill({"2.5"});
+    std::size_t printed = 0;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        Scan(*form, Code(1));
+        QTest::keyClick(form->Edit1.LineEdit(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), form->Button1.Widget());
+        QTest::keyClick(form->Button1.Widget(), key);
+        Settle();
+        EXPECT_EQ(Pdfs().size(), ++printed);
+        EXPECT_EQ(form->ReceiptChannelForTests().Pages().at(0).size(), Heading.size() + 1 + 6);
+        EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
+        ClickInto(form->Edit1.Widget());
+    }
+    EXPECT_TRUE(boxes_.texts.empty());
 }
 
 TEST_F(TillReceipt, AnEmptySalePrintsHeadingAndFootAlone)

@@ -3,9 +3,26 @@
 #include "Application.h"
 #include "QtText.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+
+namespace {
+
+// The focused button is the active one and Return or Enter clicks it, as Space does.
+class PushButton : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            click();
+        else
+            QPushButton::keyPressEvent(event);
+    }
+};
+
+}  // namespace
 
 TLabel::TLabel(TForm& owner) : TControl(owner, new QLabel)
 {
@@ -30,7 +47,7 @@ void TLabel::SetColor(TColor color)
     Label()->setAutoFillBackground(true);
 }
 
-TButton::TButton(TForm& owner) : TControl(owner, new QPushButton)
+TButton::TButton(TForm& owner) : TControl(owner, new PushButton)
 {
     Button()->setAutoDefault(false);
     QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
