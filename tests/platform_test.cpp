@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
 
@@ -139,6 +140,37 @@ TEST(ButtonKeys, ReturnEnterAndSpaceClickTheFocusedButton)
     EXPECT_EQ(clicks, 3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     EXPECT_EQ(clicks, 3);
+}
+
+// The designed outer size always; the designed place where the window fits the screen's
+// area, else as little a move as shows the most of it, its top-left corner first.
+TEST(FormBounds, KeepTheSizeAndMoveOnlyWhereTheScreenEnds)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize half = area.size() / 2;
+    const QSize larger = area.size() + QSize(100, 50);
+    struct Case {
+        const char* name;
+        QRect designed;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"fits", {area.topLeft() + QPoint(10, 20), half}, area.topLeft() + QPoint(10, 20)},
+        {"over the right and bottom edges",
+         {area.bottomRight() - QPoint(100, 100), half},
+         area.topLeft() + QPoint(area.width() - half.width(), area.height() - half.height())},
+        {"left of and above the screen", {area.topLeft() - QPoint(30, 40), half}, area.topLeft()},
+        {"over the bottom edge only", {area.topLeft() + QPoint(10, area.height() - 10), half},
+         area.topLeft() + QPoint(10, area.height() - half.height())},
+        {"larger than the screen", {area.topLeft() + QPoint(30, 30), larger}, area.topLeft()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form;
+        form.SetBounds(c.designed.x(), c.designed.y(), c.designed.width(), c.designed.height());
+        ShowAndSettle(form);
+        EXPECT_EQ(form.Widget()->frameGeometry(), QRect(c.placed, c.designed.size()));
+    }
 }
 
 TEST(ChangeEvents, RunNestedForTheProgramsOwnChangesAndCarryTheirErrorsOut)

@@ -2,13 +2,18 @@
 
 #include "Application.h"
 #include "QtText.h"
+#include "WindowPlace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMargins>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,18 +29,29 @@ void ApplyFont(QWidget& widget, const TFont& font)
 
 }  // namespace
 
-// The window itself: fits its outer size once the frame is known, and asks before closing.
+// The window itself: keeps its designed outer size and, as far as the screen allows, its
+// designed place; asks before closing.
 class TForm::Window : public QWidget {
 public:
     explicit Window(TForm& form) : form_(form) {}
 
-protected:
-    void showEvent(QShowEvent* event) override
+    void SetDesignedBounds(const QRect& outer)
     {
-        QWidget::showEvent(event);
-        const QSize frame = frameGeometry().size() - size();
-        if (form_.outerWidth_ > 0 && !frame.isEmpty())
-            resize(form_.outerWidth_ - frame.width(), form_.outerHeight_ - frame.height());
+        designed_ = outer;
+        fittedFrame_.reset();
+        Fit();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool result = QWidget::event(event);
+        // The frame is known once the window manager has put it round the window, which the
+        // move or resize that follows reports.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
+            Fit();
+        return result;
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -51,7 +67,30 @@ protected:
     }
 
 private:
+    void Fit()
+    {
+        const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+        // Once fitted to the window manager's frame, the window is the user's to move.
+        const bool framed = fittedFrame_ && !fittedFrame_->isNull();
+        if (designed_.isEmpty() || framed || fittedFrame_ == frame)
+            return;
+        fittedFrame_ = frame;
+        resize(designed_.size().shrunkBy(frame));
+        move(PlaceOnScreen(designed_, AvailableArea()));
+    }
+
+    // The screen's area for windows, without panels and docks, of the screen it was designed on.
+    QRect AvailableArea() const
+    {
+        const QScreen* screen = QGuiApplication::screenAt(designed_.topLeft());
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? screen->availableGeometry() : designed_;
+    }
+
     TForm& form_;
+    QRect designed_;
+    std::optional<QMargins> fittedFrame_;  // the frame the outer size was fitted to, if any
 };
 
 TControl::TControl(TForm& owner, QWidget* widget) : owner_(owner), widget_(widget)
@@ -96,10 +135,7 @@ void TForm::SetCaption(const std::string& caption)
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
-    outerWidth_ = width;
-    outerHeight_ = height;
-    window_->move(left, top);
-    window_->resize(width, height);
+    static_cast<Window*>(window_.get())->SetDesignedBounds({left, top, width, height});
 }
 
 void TForm::SetColor(TColor color)

@@ -43,7 +43,8 @@ public:
     TForm& operator=(const TForm&) = delete;
 
     void SetCaption(const std::string& caption);
-    // Place and outer size, frame included.
+    // Place and outer size, frame included. The size is kept; the place where the window
+    // fits the screen, else the window is moved so that as much as possible shows.
     void SetBounds(int left, int top, int width, int height);
     void SetColor(TColor color);
     // The font of every control that has none of its own.
@@ -66,6 +67,4 @@ private:
     std::unique_ptr<QWidget> window_;
     std::vector<TControl*> controls_;  // in creation order, which is also the tab order
     TControl* active_ = nullptr;
-    int outerWidth_ = 0;
-    int outerHeight_ = 0;
 };

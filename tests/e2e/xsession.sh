@@ -1,10 +1,12 @@
 # A private X session for driving the real programs from outside, sourced by the scenarios.
 #
-#   x_start OUTDIR          Xvfb and openbox on a free display, German keyboard; state in OUTDIR
+#   x_start OUTDIR [WxH]    Xvfb (1600x1200 unless told) and openbox on a free display, German
+#                           keyboard; state in OUTDIR
 #   x_launch NAME PROGRAM   starts a program on it, output in OUTDIR/NAME.log
 #   x_window TITLE          the id of the visible window with exactly that title
 #   x_click WID X Y         a left click at window coordinates
 #   x_colors WID X Y W H    the number of colours in that part of the window
+#   x_outer WID             "X Y W H" of the window with its frame, as the window manager framed it
 #   x_shot NAME             a screenshot of the whole screen, OUTDIR/NAME.png
 #   x_close NAME WID        closes the window as a user does (Alt+F4) and checks a clean exit
 #
@@ -42,14 +44,15 @@ x_stop_all() {
 
 x_start() {
   x_out=$1
+  local screen=${2:-1600x1200}
   rm -rf "$x_out"
   mkdir -p "$x_out/runtime" "$x_out/config" "$x_out/cache"
   chmod 700 "$x_out/runtime"
   export XDG_RUNTIME_DIR=$x_out/runtime XDG_CONFIG_HOME=$x_out/config XDG_CACHE_HOME=$x_out/cache
   trap x_stop_all EXIT
 
-  # Big enough for the till, which places its 1024 x 768 window at 255,325.
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$x_out/display" >"$x_out/xvfb.log" 2>&1 &
+  # By default big enough for the till, which places its 1024 x 768 window at 255,325.
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$x_out/display" >"$x_out/xvfb.log" 2>&1 &
   x_pids+=($!)
   x_until "Xvfb" grep -q '[0-9]' "$x_out/display"
   export DISPLAY=:$(head -n1 "$x_out/display")
@@ -89,6 +92,18 @@ x_click() {
 
 x_colors() {
   import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage png:- 2>/dev/null | convert png:- -format %k info:
+}
+
+x_outer() {
+  local info extents x y w h left right top bottom
+  info=$(xwininfo -id "$1")
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ,)
+  read -r left right top bottom <<<"${extents:-0 0 0 0}"
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
 x_shot() {
