@@ -16,11 +16,18 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, qt6-trans
 # Wayland sessions run the windows natively with it, through XWayland without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
+# Where both programs keep the data file, for the end of both descriptions.
+set(plimsoria_data_file_place
+  "Die Datendatei ist ~/.local/share/plimsoria/drive_c/plimsoria/Datensatz.txt;\n\
+ihren Ordner legt der erste Start an. Mit PLIMSORIA_DRIVE_C=ORDNER ist sie\n\
+ORDNER/plimsoria/Datensatz.txt, und der Ordner ORDNER/plimsoria muss bestehen.")
+
 set(CPACK_DEBIAN_TILLPOINT_PACKAGE_NAME tillpoint)
 set(CPACK_COMPONENT_TILLPOINT_DESCRIPTION
   "Kassenscanner: eine Kasse, die das Erdöl im Einkauf zählt\n\
 Ein Strichcode-Scanner tippt die Artikel ein; jede Zeile zeigt das Erdöläquivalent\n\
-in Litern und die Kilometer eines Autos mit 5 l auf 100 km. „Total“ druckt einen Beleg.")
+in Litern und die Kilometer eines Autos mit 5 l auf 100 km. „Total“ druckt einen Beleg.\n\
+${plimsoria_data_file_place}")
 # Receipts go to CUPS queues through Qt's print support (found by dpkg-shlibdeps); a local
 # print server is the user's choice, the printer "PDF-Datei" needs none.
 set(CPACK_DEBIAN_TILLPOINT_PACKAGE_SUGGESTS "cups")
@@ -29,6 +36,7 @@ set(CPACK_DEBIAN_ITEMDESK_PACKAGE_NAME itemdesk)
 set(CPACK_COMPONENT_ITEMDESK_DESCRIPTION
   "Dateneingabe zu Plimsoria: die Artikel des Kassenscanners erfassen\n\
 Eine Tabelle zum Erfassen und Ändern der Artikel; „Eingaben abschliessen“ schreibt\n\
-alle Zeilen in die Datendatei, aus der der Kassenscanner liest.")
+alle Zeilen in die Datendatei, aus der der Kassenscanner liest.\n\
+${plimsoria_data_file_place}")
 
 include(CPack)

@@ -100,6 +100,11 @@ std::string DriveCRoot()
 {
     if (const char* drive = std::getenv("PLIMSORIA_DRIVE_C"); drive != nullptr && *drive != '\0')
         return drive;
+    return DefaultDriveCRoot();
+}
+
+std::string DefaultDriveCRoot()
+{
     std::string data;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
         data = xdg;

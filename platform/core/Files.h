@@ -31,6 +31,9 @@ inline constexpr int NegativeSeek = 131;
 // The directory that stands in for drive c:, as the environment names it now.
 std::string DriveCRoot();
 
+// Drive c: where PLIMSORIA_DRIVE_C names none: $XDG_DATA_HOME/plimsoria/drive_c.
+std::string DefaultDriveCRoot();
+
 // The host path of a Windows-form path. Every directory of the path must exist (else
 // PathNotFound); the last component is the existing entry that matches it, or the name
 // as written (in UTF-8) where none does.
