@@ -4,11 +4,17 @@
 //     makedatafile articles.tsv
 //
 // The data file goes where drive c: is mapped (PLIMSORIA_DRIVE_C); its folder must exist.
+// The table writes its numbers with a point; they are written with the decimal mark that the
+// programs take from the same environment (LC_ALL, LC_NUMERIC, LANG), so that the till reads them.
 
 #include "ArticleFile.h"
+#include "DecimalMark.h"
 #include "IoError.h"
 #include "Win1252.h"
 
+#include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -28,12 +34,27 @@ std::vector<std::string> SplitTabs(const std::string& line)
     return fields;
 }
 
-// The table's columns are the record's fields in file order; a missing one is empty.
-void Fill(ArticleRecord& record, const std::vector<std::string>& columns)
+// A number of the table ("0.35") with the given mark ("0,35"); other texts stay as they are.
+std::string WithDecimalMark(std::string text, char mark)
+{
+    const bool number = std::count(text.begin(), text.end(), '.') == 1
+                        && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+                               return std::isdigit(c) || c == '.';
+                           });
+    if (number)
+        std::replace(text.begin(), text.end(), '.', mark);
+    return text;
+}
+
+// The table's columns are the record's fields in file order; a missing one is empty. Price
+// and oil equivalent take the given mark.
+void Fill(ArticleRecord& record, const std::vector<std::string>& columns, char mark)
 {
     ForEachField(record, [&](ArticleField field, auto& text) {
         const auto column = static_cast<std::size_t>(field);
-        text = column < columns.size() ? columns[column] : std::string();
+        const std::string cell = column < columns.size() ? columns[column] : std::string();
+        const bool real = field == ArticleField::price || field == ArticleField::oilEquivalent;
+        text = real ? WithDecimalMark(cell, mark) : cell;
     });
 }
 
@@ -59,13 +80,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The programs' Qt sets the C library's locale from the environment in the same way.
+    std::setlocale(LC_ALL, "");
+    const char mark = ReadDecimalMarkFromLocale();
+
     try {
         ArticleFile file;
         file.CreateEmpty();
         file.CheckIo();
         ArticleRecord buffer{};  // zero filler in the first record, spaces after it
         for (int k = 0; k < RecordsWritten; ++k) {
-            Fill(buffer, k < static_cast<int>(rows.size()) ? rows[k] : std::vector<std::string>{});
+            Fill(buffer, k < static_cast<int>(rows.size()) ? rows[k] : std::vector<std::string>{}, mark);
             file.WriteRecord(buffer);
             file.CheckIo();
             FillWithSpaces(buffer);
