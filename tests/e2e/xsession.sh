@@ -64,9 +64,10 @@ x_start() {
   # A German keyboard, as at the till: umlauts are keys of their own.
   setxkbmap de
 
-  # The programs as a user starts them in the quick start; no print server but "PDF-Datei".
-  export QT_QPA_PLATFORM=xcb LC_NUMERIC=C CUPS_SERVER=$x_out/no-print-server
-  unset LC_ALL
+  # The programs as a user starts them in the quick start, with the C locale's decimal point
+  # unless a scenario sets another; no print server but "PDF-Datei".
+  export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 CUPS_SERVER=$x_out/no-print-server
+  unset LC_ALL LC_NUMERIC
 }
 
 x_launch() {
