@@ -2,6 +2,7 @@
 // once; a named drive or one that exists is never touched.
 #include "Files.h"
 #include "FirstStart.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -19,26 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char DataPath[] = "c:\\plimsoria\\Datensatz.txt";
-
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : name_(name)
-    {
-        if (const char* v = std::getenv(name))
-            value_ = v;
-    }
-    ~SavedEnv()
-    {
-        if (value_)
-            setenv(name_, value_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 // Every entry below root and whether it is a directory.
 std::map<std::string, bool> Entries(const fs::path& root)
@@ -73,9 +53,9 @@ protected:
 
     fs::path DefaultDrive() const { return root_ / "data/plimsoria/drive_c"; }
 
-    SavedEnv savedDrive_{"PLIMSORIA_DRIVE_C"};
-    SavedEnv savedXdg_{"XDG_DATA_HOME"};
-    SavedEnv savedHome_{"HOME"};
+    ScopedEnv savedDrive_{"PLIMSORIA_DRIVE_C"};
+    ScopedEnv savedXdg_{"XDG_DATA_HOME"};
+    ScopedEnv savedHome_{"HOME"};
     fs::path root_;
 };
 
