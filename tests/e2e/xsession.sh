@@ -51,16 +51,14 @@ x_start() {
   export XDG_RUNTIME_DIR=$x_out/runtime XDG_CONFIG_HOME=$x_out/config XDG_CACHE_HOME=$x_out/cache
   trap x_stop_all EXIT
 
-  # By default big enough for the till, which places its 1024 x 768 window at 255,325.
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$x_out/display" >"$x_out/xvfb.log" 2>&1 &
-  x_pids+=($!)
-  x_until "Xvfb" grep -q '[0-9]' "$x_out/display"
-  export DISPLAY=:$(head -n1 "$x_out/display")
-
-  # Window activation needs a window manager.
-  openbox --sm-disable >"$x_out/openbox.log" 2>&1 &
-  x_pids+=($!)
-  x_until "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  # Now and then, with several scenarios at once, the manager cannot open the display that
+  # the server reported; a new server and manager then try again.
+  local attempt
+  for attempt in 1 2 3; do
+    x_start_server "$screen" && break
+    [ "$attempt" -lt 3 ] || x_fail "no X server with a window manager (see $x_out/*.log)"
+    x_stop_all
+  done
   # A German keyboard, as at the till: umlauts are keys of their own.
   setxkbmap de
 
@@ -68,6 +66,22 @@ x_start() {
   # unless a scenario sets another; no print server but "PDF-Datei".
   export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 CUPS_SERVER=$x_out/no-print-server
   unset LC_ALL LC_NUMERIC
+}
+
+# Xvfb (by default big enough for the till, which places its 1024 x 768 window at 255,325)
+# and openbox, for window activation; fails when the manager cannot use the server.
+x_start_server() {
+  : >"$x_out/display"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$x_out/display" >>"$x_out/xvfb.log" 2>&1 &
+  x_pids+=($!)
+  x_until "Xvfb" grep -q '[0-9]' "$x_out/display"
+  export DISPLAY=:$(head -n1 "$x_out/display")
+  openbox --sm-disable >>"$x_out/openbox.log" 2>&1 &
+  local wm=$!
+  x_pids+=($wm)
+  local managed='xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+  x_until "openbox" sh -c "$managed || ! kill -0 $wm 2>/dev/null"
+  sh -c "$managed"
 }
 
 x_launch() {
@@ -80,6 +94,10 @@ x_launch() {
 
 x_visible() {
   [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]
+}
+
+x_visible_id() {
+  xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"
 }
 
 x_window() {
@@ -121,7 +139,19 @@ x_exited() {
 x_close() {
   local name=$1 wid=$2 pid=${x_program_pid[$1]}
   xdotool windowactivate --sync "$wid" key alt+F4
-  x_until "$name to exit" x_exited "$pid"
+  # Under load the window manager now and then drops the first Alt+F4 right after an
+  # activation (seen in the sanitizer build: the window stays active, nothing asked); the
+  # program then gets the key once more, as a user would press it again.
+  local tries=0
+  closed() {
+    x_exited "$pid" && return 0
+    tries=$((tries + 1))
+    if ((tries % 50 == 0)) && x_visible_id "$wid"; then
+      xdotool windowactivate --sync "$wid" key alt+F4 2>/dev/null || true
+    fi
+    return 1
+  }
+  x_until "$name to exit" closed
   local status=0
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || { cat "$x_out/$name.log" >&2; x_fail "$name exited with status $status"; }
