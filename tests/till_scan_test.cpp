@@ -163,7 +163,7 @@ const ScanCase ScanCases[] = {
 
 class TillScanCases : public TillScan, public ::testing::WithParamInterface<ScanCase> {};
 
-TEST_P(TillScanCases, TypedEntriesGiveTheirLinesAndTotals)
+TEST_P(TillScanCases, LinesAndTotals)
 {
     const ScanCase& c = GetParam();
     auto form = StartTill(TestTable());
@@ -181,7 +181,7 @@ TEST_P(TillScanCases, TypedEntriesGiveTheirLinesAndTotals)
     EXPECT_EQ(form->Edit1.Text(), c.fieldAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Till, TillScanCases, ::testing::ValuesIn(ScanCases),
+INSTANTIATE_TEST_SUITE_P(Typed, TillScanCases, ::testing::ValuesIn(ScanCases),
                          [](const auto& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; ++p)
