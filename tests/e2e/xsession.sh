@@ -1,7 +1,7 @@
 # A private X session for driving the real programs from outside, sourced by the scenarios.
 #
 #   x_start OUTDIR [WxH]    Xvfb (1600x1200 unless told) and openbox on a free display, German
-#                           keyboard; state in OUTDIR
+#                           keyboard, UTF-8 character locale; state in OUTDIR
 #   x_launch NAME PROGRAM   starts a program on it, output in OUTDIR/NAME.log
 #   x_window TITLE          the id of the visible window with exactly that title
 #   x_click WID X Y         a left click at window coordinates
@@ -42,46 +42,88 @@ x_stop_all() {
   x_pids=()
 }
 
+# Polls a command while the process PID runs, for at most 30 s.
+x_wait_on() {
+  local pid=$1
+  shift
+  for _ in $(seq 1 300); do
+    "$@" && return 0
+    x_exited "$pid" && return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# The display the server PID reported answers as that server: both its sockets (the
+# abstract one and the file in /tmp/.X11-unix) are the server's own, and xdpyinfo gets
+# through. -displayfd can report a display whose socket another starting server replaces.
+x_server_answers() {
+  local display path inode
+  display=$(head -n1 "$x_out/display" 2>/dev/null) && [ -n "$display" ] || return 1
+  for path in "@/tmp/.X11-unix/X$display" "/tmp/.X11-unix/X$display"; do
+    inode=$(awk -v p="$path" '$8 == p { print $7; exit }' /proc/net/unix)
+    [ -n "$inode" ] && find "/proc/$1/fd" -lname "socket:\\[$inode\\]" 2>/dev/null | grep -q . || return 1
+  done
+  DISPLAY=:$display xdpyinfo >/dev/null 2>&1
+}
+
+x_wm_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# One try: Xvfb, and openbox once the server answers. On failure the logs stay aside.
+x_session_try() {
+  local try=$1 screen=$2 server wm
+  # -noreset: by default the server resets when its last client leaves, and a client
+  # connecting during that reset (openbox right after xdpyinfo) fails to open the display.
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$x_out/display" \
+    >"$x_out/xvfb.log" 2>&1 &
+  server=$!
+  x_pids+=("$server")
+  if ! x_wait_on "$server" x_server_answers "$server"; then
+    echo "x_start: try $try: the X server on :$(head -n1 "$x_out/display" 2>/dev/null) does not answer as ours; its log:" >&2
+    sed 's/^/  /' "$x_out/xvfb.log" >&2
+    mv "$x_out/xvfb.log" "$x_out/xvfb.try$try.log"
+    return 1
+  fi
+  export DISPLAY=:$(head -n1 "$x_out/display")
+  # Window activation needs a window manager.
+  openbox --sm-disable >"$x_out/openbox.log" 2>&1 &
+  wm=$!
+  x_pids+=("$wm")
+  if ! x_wait_on "$wm" x_wm_runs; then
+    echo "x_start: try $try: openbox did not start on $DISPLAY; its log and the server's:" >&2
+    sed 's/^/  /' "$x_out/openbox.log" "$x_out/xvfb.log" >&2
+    mv "$x_out/openbox.log" "$x_out/openbox.try$try.log"
+    mv "$x_out/xvfb.log" "$x_out/xvfb.try$try.log"
+    return 1
+  fi
+}
+
 x_start() {
   x_out=$1
-  local screen=${2:-1600x1200}
+  local screen=${2:-1600x1200}  # big enough for the till, whose window is placed at 255,325
   rm -rf "$x_out"
   mkdir -p "$x_out/runtime" "$x_out/config" "$x_out/cache"
   chmod 700 "$x_out/runtime"
   export XDG_RUNTIME_DIR=$x_out/runtime XDG_CONFIG_HOME=$x_out/config XDG_CACHE_HOME=$x_out/cache
   trap x_stop_all EXIT
 
-  # Now and then, with several scenarios at once, the manager cannot open the display that
-  # the server reported; a new server and manager then try again.
-  local attempt
-  for attempt in 1 2 3; do
-    x_start_server "$screen" && break
-    [ "$attempt" -lt 3 ] || x_fail "no X server with a window manager (see $x_out/*.log)"
+  # A fresh server on a fresh display for each try.
+  local try
+  for try in 1 2 3; do
+    x_session_try "$try" "$screen" && break
     x_stop_all
+    [ "$try" -lt 3 ] || x_fail "no X session after 3 tries"
   done
   # A German keyboard, as at the till: umlauts are keys of their own.
   setxkbmap de
 
   # The programs as a user starts them in the quick start, with the C locale's decimal point
-  # unless a scenario sets another; no print server but "PDF-Datei".
+  # unless a scenario sets another; no print server but "PDF-Datei". xdotool types umlauts
+  # only under a UTF-8 character locale, which a bare environment lacks: C.UTF-8 is always there.
   export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 CUPS_SERVER=$x_out/no-print-server
   unset LC_ALL LC_NUMERIC
-}
-
-# Xvfb (by default big enough for the till, which places its 1024 x 768 window at 255,325)
-# and openbox, for window activation; fails when the manager cannot use the server.
-x_start_server() {
-  : >"$x_out/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$x_out/display" >>"$x_out/xvfb.log" 2>&1 &
-  x_pids+=($!)
-  x_until "Xvfb" grep -q '[0-9]' "$x_out/display"
-  export DISPLAY=:$(head -n1 "$x_out/display")
-  openbox --sm-disable >>"$x_out/openbox.log" 2>&1 &
-  local wm=$!
-  x_pids+=($wm)
-  local managed='xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
-  x_until "openbox" sh -c "$managed || ! kill -0 $wm 2>/dev/null"
-  sh -c "$managed"
 }
 
 x_launch() {
