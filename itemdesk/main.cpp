@@ -1,9 +1,13 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "FirstStart.h"
 #include "Form1.h"
 
 int main(int argc, char** argv)
 {
+    const char* description = "Dateneingabe zu Plimsoria: die Artikel des Kassenscanners erfassen.";
+    if (const auto status = EndsOnCommandLine(argc, argv, description, PLIMSORIA_VERSION))
+        return *status;
     Files::CreateDefaultDriveOnFirstStart();  // as the installer made c:\plimsoria
     TApplication app(argc, argv, "org.plimsoria.Itemdesk");
     Itemdesk::TForm1 Form1;

@@ -1,9 +1,13 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "FirstStart.h"
 #include "Form1.h"
 
 int main(int argc, char** argv)
 {
+    const char* description = "Kassenscanner: eine Kasse, die das Erdöl im Einkauf zählt.";
+    if (const auto status = EndsOnCommandLine(argc, argv, description, PLIMSORIA_VERSION))
+        return *status;
     Files::CreateDefaultDriveOnFirstStart();  // as the installer made c:\plimsoria
     TApplication app(argc, argv, "org.plimsoria.Tillpoint");
     Till::TForm1 Form1;
