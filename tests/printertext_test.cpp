@@ -8,11 +8,14 @@
 #include "support/ScopedEnv.h"
 
 #include <cmath>
+#include <functional>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -398,8 +401,9 @@ TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
     EXPECT_FALSE(fs::exists(receipts));  // offering it makes nothing yet
     const auto names = PrinterNames();
     EXPECT_NE(std::find(names.begin(), names.end(), PdfPrinterName), names.end());
-    if (QPrinterInfo::defaultPrinterName().isEmpty())
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
         EXPECT_EQ(DefaultPrinterName(), PdfPrinterName);
+    }
 
     TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
         return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
@@ -418,15 +422,46 @@ TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
     fs::remove_all(home);
 }
 
+// Runs a check on the print dialog once it is shown and tailored, then lets it close.
+void WhenTheDialogIsShown(std::function<void(QPrintDialog*)> check)
+{
+    // The dialog's tailoring is queued before it is shown, so a second hop comes after it.
+    QTimer::singleShot(0, [check = std::move(check)] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [check] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    ADD_FAILURE() << "no print dialog is shown";
+                    return;
+                }
+                // A box of Qt's own over the dialog (a refused file name) fails the check and goes.
+                auto* watch = new QTimer(dialog);
+                QObject::connect(watch, &QTimer::timeout, dialog, [dialog] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                        box != nullptr && box != static_cast<QWidget*>(dialog)) {
+                        ADD_FAILURE() << "the dialog refused: " << box->text().toStdString();
+                        box->reject();
+                    }
+                });
+                watch->start(50);
+                check(dialog);
+                QCoreApplication::processEvents();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog did not print";
+                    dialog->reject();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 // The real print dialog, as the till shows it at start.
 TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
 {
     TPrintDialog::SetTestAnswer(nullptr);
     bool inspected = false;
-    QTimer::singleShot(0, [&inspected] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QCoreApplication::processEvents();  // the dialog's own tailoring, queued when it was shown
+    WhenTheDialogIsShown([&inspected](QPrintDialog* dialog) {
         // The parts found by Qt's own names: a Qt that renames one must fail here, loudly.
         for (const char* name : {"printers", "filename", "lOutput", "fileBrowser", "gbPrintRange"})
             EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
@@ -447,10 +482,12 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
         EXPECT_EQ(spaceBelowButtons(), margin) << "when first shown";
         settings->click();
         QCoreApplication::processEvents();
-        for (QRadioButton* choice : dialog->findChildren<QRadioButton*>())
-            if (choice->isVisibleTo(dialog) && choice->isEnabled())
+        for (QRadioButton* choice : dialog->findChildren<QRadioButton*>()) {
+            if (choice->isVisibleTo(dialog) && choice->isEnabled()) {
                 EXPECT_NE(choice->parentWidget()->objectName(), QStringLiteral("gbPrintRange"))
                     << "a page range can be chosen: " << choice->text().toStdString();
+            }
+        }
         settings->click();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -459,13 +496,36 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
         settings->setFocus();
         inspected = true;
         QTest::keyClick(settings, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        if (dialog->isVisible())
-            dialog->reject();
     });
     TPrintDialog dialog(owner_);
     EXPECT_TRUE(dialog.Execute()) << "Return did not print";
     EXPECT_TRUE(inspected);
+}
+
+// A fresh account: the receipts' folder is made with the first receipt, not by the dialog.
+TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
+{
+    std::string pattern = (fs::temp_directory_path() / "printertext-home.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path home = pattern;
+    const ScopedEnv noFolder("PLIMSORIA_PDF_DIR", std::nullopt);
+    const ScopedEnv homeSetting("HOME", home.string());
+    const ScopedEnv config("XDG_CONFIG_HOME", (home / ".config").string());
+    TPrintDialog::SetTestAnswer(nullptr);
+
+    WhenTheDialogIsShown([](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);  // as a user picks "PDF-Datei"
+        EXPECT_EQ(printers->currentText(), QString::fromLatin1(PdfPrinterName));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    TForm owner;
+    TLabel label(owner);
+    EXPECT_TRUE(TPrintDialog(label).Execute());
+    EXPECT_EQ(Printer().Name(), PdfPrinterName);
+    EXPECT_FALSE(fs::exists(home / "Documents")) << "the dialog left something in the documents";
+    fs::remove_all(home);
 }
 
 }  // namespace

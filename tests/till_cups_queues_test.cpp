@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TillOnTwoQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
 {
-    for (const std::string printer : {std::string(SecondQueue), std::string("PDF"), std::string(PdfPrinterName)}) {
+    for (const std::string& printer : {std::string(SecondQueue), std::string("PDF"), std::string(PdfPrinterName)}) {
         SCOPED_TRACE(printer);
         Choose(printer);
         // The real dialog this time, cancelled as soon as it is up.

@@ -52,12 +52,21 @@ bool IsPrintServerQueue(const std::string& name)
 // own object names, which a test checks for every Qt this is built with.
 void PresentFilePrinterAsPdfPrinter(QPrintDialog& dialog)
 {
-    if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-        printers != nullptr && printers->count() > 0)
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (printers != nullptr && printers->count() > 0)
         printers->setItemText(printers->count() - 1, QString::fromLatin1(PdfPrinterName));
     for (const char* name : {"filename", "lOutput", "fileBrowser"})
         if (auto* part = dialog.findChild<QWidget*>(QString::fromLatin1(name)))
             part->hide();
+    // Qt checks an enabled file name before it prints, by making the file: that would refuse
+    // the folder "PDF-Datei" makes only with its first receipt, and leave a stray file in it.
+    // Qt enables the name again whenever its file printer is chosen.
+    if (auto* fileName = dialog.findChild<QWidget*>(QStringLiteral("filename"))) {
+        fileName->setEnabled(false);
+        if (printers != nullptr)
+            QObject::connect(printers, &QComboBox::currentIndexChanged, fileName,
+                             [fileName] { fileName->setEnabled(false); });
+    }
 }
 
 // A receipt is printed whole: Qt leaves its page range choice selectable even where the
@@ -331,8 +340,8 @@ bool TPrintDialog::Execute()
     settings.setCopyCount(printer.Copies());
     const std::string pdfFolder = PdfFolder();
     if (!pdfFolder.empty()) {
-        // The dialog checks a file name before it closes, though "PDF-Datei" names its files
-        // itself: give it one, before it is made, in an existing folder whose name Qt can spell.
+        // Qt's file printer wants a file name, though "PDF-Datei" names its files itself: give
+        // it one, before the dialog is made, in the folder, where Qt can spell it.
         const QString folder = QFile::encodeName(QFile::decodeName(pdfFolder.c_str())) == pdfFolder.c_str()
                                    ? QFile::decodeName(pdfFolder.c_str())
                                    : QDir::tempPath();
