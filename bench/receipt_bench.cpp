@@ -1,5 +1,6 @@
-// A receipt of 21 item lines rendered to PDF by "Total", against a floor: the same number
-// of text lines drawn with QPainter on a QPrinter writing a PDF.
+// A receipt of 1, 21, 100 or 1000 item lines rendered to PDF by "Total", against a floor:
+// the same text lines, paged as the receipt pages them, drawn with QPainter on a QPrinter
+// writing a PDF.
 #include "support/StartedTill.h"
 
 #include <QApplication>
@@ -20,47 +21,61 @@ using Till::TForm1;
 
 namespace {
 
-constexpr int ItemLines = 21;
-constexpr int ReceiptLines = 9 + ItemLines + 6;
+constexpr int HeadingAndFootLines = 9 + 6;
 const std::string Barcode = "4000000001275";
 
-// A sale of 21 lines, rung up off the clock.
-void RingUpSale(TForm1& form)
+// A sale of the given number of lines, rung up off the clock.
+void RingUpSale(TForm1& form, int itemLines)
 {
-    for (int i = 0; i < ItemLines; ++i) {
+    for (int i = 0; i < itemLines; ++i) {
         form.Edit1.SetText(Barcode.substr(0, 12));
         form.Edit1.SetText(Barcode);
     }
-    QCoreApplication::processEvents();  // the window shows the sale before the click
+    // The window has shown the sale before the cashier clicks, so the receipt does not paint
+    // the grid: the first round lays the grid out, the second paints it.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 StartedTill* till = nullptr;  // made in main, inside the application's lifetime
 
+std::size_t LinesOf(const std::vector<std::vector<std::string>>& pages)
+{
+    std::size_t lines = 0;
+    for (const auto& page : pages)
+        lines += page.size();
+    return lines;
+}
+
 void BM_ReceiptToPdf(benchmark::State& state)
 {
+    const int itemLines = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         till->ClearReceipts();
-        RingUpSale(*till->form);
+        RingUpSale(*till->form, itemLines);
         state.ResumeTiming();
         till->form->Button1.Button()->click();
     }
-    if (till->form->ReceiptChannelForTests().Pages().at(0).size() != ReceiptLines)
+    if (LinesOf(till->form->ReceiptChannelForTests().Pages()) != std::size_t(HeadingAndFootLines + itemLines))
         state.SkipWithError("the receipt does not have its lines");
 }
-BENCHMARK(BM_ReceiptToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptToPdf)->Arg(1)->Arg(21)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_FloorQPainterOnQPrinter(benchmark::State& state)
 {
     const QString file = QString::fromStdString((till->receipts / "floor.pdf").string());
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
-    // The receipt's own lines, so that both draw the same glyphs.
-    RingUpSale(*till->form);
+    // The receipt's own lines and pages, so that both draw the same glyphs.
+    RingUpSale(*till->form, static_cast<int>(state.range(0)));
     till->form->Button1.Button()->click();
-    QStringList lines;
-    for (const std::string& line : till->form->ReceiptChannelForTests().Pages().at(0))
-        lines << QString::fromLatin1(line);
+    std::vector<QStringList> pages;
+    for (const auto& page : till->form->ReceiptChannelForTests().Pages()) {
+        pages.emplace_back();
+        for (const std::string& line : page)
+            pages.back() << QString::fromLatin1(line);
+    }
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -68,12 +83,16 @@ void BM_FloorQPainterOnQPrinter(benchmark::State& state)
         QPainter painter(&printer);
         painter.setFont(font);
         const qreal step = QFontMetricsF(font, &printer).height() + 2;
-        for (int i = 0; i < lines.size(); ++i)
-            painter.drawText(QPointF(0, step * (i + 1)), lines[i]);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                printer.newPage();
+            for (int i = 0; i < pages[p].size(); ++i)
+                painter.drawText(QPointF(0, step * (i + 1)), pages[p][i]);
+        }
         painter.end();
     }
 }
-BENCHMARK(BM_FloorQPainterOnQPrinter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorQPainterOnQPrinter)->Arg(1)->Arg(21)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
