@@ -2,6 +2,7 @@
 #include "Form.h"
 #include "Printers.h"
 #include "PrinterText.h"
+#include "QtText.h"
 #include "StdCtrls.h"
 #include "support/Pdf.h"
 #include "support/PdfPrinter.h"
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -296,6 +299,127 @@ TEST_F(PrinterTextTest, ATextThatExactlyFillsTheRestOfALineStaysOnIt)
     channel_.Write("Z");
     channel_.Close();
     EXPECT_EQ(channel_.Pages(), (std::vector<std::vector<std::string>>{{line, "Z"}}));
+}
+
+// Every page and every word of a PDF with its box, in points, as pdftotext reads them.
+std::vector<std::string> BoxedWords(const fs::path& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()),
+                                                QStringLiteral("-")});
+    process.waitForFinished(30000);
+    std::vector<std::string> words;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (const QByteArray item = line.trimmed(); item.startsWith("<page ") || item.startsWith("<word "))
+            words.push_back(item.toStdString());
+    return words;
+}
+
+// What a job is given: a text to write, or (empty) a line end.
+using Writes = std::vector<std::optional<std::string>>;
+
+// The plain way to the same page: every text measured on its own and drawn on its own,
+// continued, cut, ended and paged by the channel's rules, on a file of the printer's page.
+void DrawEachTextOnItsOwn(const Writes& writes, const fs::path& pdf)
+{
+    QPrinter& device = Printer().Device();
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font, &device);
+    const QRectF area = device.pageLayout().paintRectPixels(device.resolution());
+    const qreal pitch = metrics.height() + 2;
+    QPdfWriter writer(QString::fromStdString(pdf.string()));
+    writer.setResolution(device.resolution());
+    writer.setPageLayout(device.pageLayout());
+    QPainter painter(&writer);
+    painter.setFont(font);
+    qreal x = 0;
+    qreal y = 0;
+    bool pageBegun = true;
+    const auto endLine = [&] {
+        x = 0;
+        y += pitch;
+        if (y > area.height() - 2 * pitch) {
+            y = 0;
+            pageBegun = false;
+        }
+    };
+    const auto draw = [&](const QString& text) {
+        if (!pageBegun)
+            writer.newPage();
+        pageBegun = true;
+        painter.drawText(QPointF(x, y + metrics.ascent()), text);
+        x += metrics.horizontalAdvance(text);
+    };
+    for (const auto& write : writes) {
+        if (!write) {
+            endLine();
+            continue;
+        }
+        for (QString rest = ToQString(*write); !rest.isEmpty();) {
+            const qreal room = area.width() - x;
+            if (metrics.horizontalAdvance(rest) <= room) {
+                draw(rest);
+                break;
+            }
+            qsizetype fits = rest.size() - 1;
+            while (fits > 0 && metrics.horizontalAdvance(rest.left(fits)) > room)
+                --fits;
+            if (fits == 0 && x == 0)
+                fits = 1;
+            if (fits > 0)
+                draw(rest.left(fits));
+            rest.remove(0, fits);
+            endLine();
+        }
+    }
+}
+
+TEST_F(PrinterTextTest, EachTextIsDrawnWhereDrawingItOnItsOwnPutsIt)
+{
+    // Item lines of a receipt whose texts begin and end with letters that kern (A, T, V, W,
+    // Y) and blanks, over more than one page, texts that are cut, and Windows-1252 letters.
+    Writes writes{"       *** Tessaroplan Mirrendorff ***", std::nullopt, " ", std::nullopt};
+    const char* const articles[] = {"Grillkohle 10 kg", "AVATAR Tee", "Yoghurt \xC4pfel T", "T-Shirt Wolle W",
+                                    "Vollmilch 1 l", "\x80 Gutschein \xDF\xE9", "Tab\tmitten", "  Leer  "};
+    const char* const oils[] = {" 12.7  ", "  0.3  ", "123.4  ", "  5    "};
+    const char* const kms[] = {"  255", "    6", "12345", "   42"};
+    for (int i = 0; i < 130; ++i) {
+        writes.push_back(std::string(1, "12x9"[i % 4]) + "  ");
+        writes.push_back((std::string(articles[i % 8]) + std::string(30, ' ')).substr(0, 30) + "  ");
+        writes.push_back(oils[i % 4]);
+        writes.push_back(kms[(i / 4) % 4]);
+        writes.push_back(std::nullopt);
+    }
+    writes.push_back("ab");
+    writes.push_back(std::string(400, 'W'));
+    writes.push_back(std::nullopt);
+    writes.push_back("Total ");
+    std::string mixed;
+    for (int i = 0; i < 60; ++i)
+        mixed += "AVTAWAY To. \xC4";
+    writes.push_back(mixed);
+    writes.push_back(std::nullopt);
+    writes.push_back("Ende");
+
+    channel_.Bind();
+    channel_.Open();
+    for (const auto& write : writes) {
+        if (write)
+            channel_.Write(*write);
+        else
+            channel_.LineEnd();
+    }
+    channel_.Close();
+    const fs::path reference = dir_.parent_path() / (dir_.filename().string() + "-einzeln.pdf");
+    DrawEachTextOnItsOwn(writes, reference);
+
+    const std::vector<std::string> expected = BoxedWords(reference);
+    fs::remove(reference);
+    ASSERT_GE(channel_.Pages().size(), 2u);
+    ASSERT_GT(expected.size(), 130u * 4);
+    EXPECT_EQ(BoxedWords(channel_.OutputFile()), expected);
 }
 
 // --- A receipt's file under faults and in hostile folders ---------------------------------
