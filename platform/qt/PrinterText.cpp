@@ -6,19 +6,26 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <unordered_map>
 
 namespace {
 
-struct Placed {
-    QPointF baseline;
-    QString text;
+// A line's glyphs in one font, placed on the page: drawn in one call.
+struct Run {
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
 };
 
 struct Page {
-    std::vector<Placed> texts;
+    std::vector<QGlyphRun> runs;
     std::vector<std::string> lines;
 };
 
@@ -41,30 +48,93 @@ void RequireOpen(bool open)
 // The abort procedure: the window stays responsive while pages go to the printer.
 void ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
+// A text laid out once in the printer font: its width, and its glyphs as drawing the text
+// alone at the start of a baseline places them.
+struct Piece {
+    struct Glyphs {
+        QRawFont font;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    qreal advance = 0;  // as QFontMetricsF::horizontalAdvance measures the text
+    std::vector<Glyphs> runs;
+};
+
+Piece LayOut(const QString& text, const QFont& font, QPaintDevice* device)
+{
+    QTextLayout layout(text, font, device);
+    layout.setCacheEnabled(true);  // measured and drawn from one shaping
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    Piece piece;
+    piece.advance = line.cursorToX(text.size());
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        Piece::Glyphs glyphs{run.rawFont(), run.glyphIndexes(), run.positions()};
+        for (QPointF& position : glyphs.positions)
+            position.ry() -= line.ascent();
+        piece.runs.push_back(std::move(glyphs));
+    }
+    return piece;
+}
+
 }  // namespace
 
 struct PrinterText::State {
     bool open = false;
+    QFont font;
+    QPaintDevice* device = nullptr;
     std::unique_ptr<QFontMetricsF> metrics;
     QRectF area;           // the printable area, in printer pixels from its top-left corner
     qreal x = 0;
     qreal y = 0;
     qreal tallest = 0;     // of the texts drawn on the current line
     std::string lineText;  // what the current line says so far
+    std::vector<Run> lineRuns;  // what the current line draws so far
+    std::unordered_map<QString, Piece> pieces;  // the job's texts, each laid out once
     std::vector<Page> pages;
     std::vector<std::vector<std::string>> drawn;
     std::string outputFile;
 
-    void DrawPiece(const QString& piece, qreal advance)
+    const Piece& LaidOut(const QString& text)
     {
-        pages.back().texts.push_back({QPointF(x, y + metrics->ascent()), piece});
-        x += advance;
+        auto found = pieces.find(text);
+        if (found == pieces.end())
+            found = pieces.emplace(text, LayOut(text, font, device)).first;
+        return found->second;
+    }
+
+    void DrawPiece(const QString& text, const Piece& piece)
+    {
+        const QPointF origin(x, y + metrics->ascent());
+        for (const Piece::Glyphs& glyphs : piece.runs) {
+            if (lineRuns.empty() || lineRuns.back().font != glyphs.font)
+                lineRuns.push_back({glyphs.font, {}, {}});
+            Run& run = lineRuns.back();
+            run.glyphs.append(glyphs.indexes);
+            for (const QPointF& position : glyphs.positions)
+                run.positions.append(origin + position);
+        }
+        x += piece.advance;
         tallest = std::max(tallest, metrics->height());
-        lineText += FromQString(piece);
+        lineText += FromQString(text);
+    }
+
+    void FinishLineRuns()
+    {
+        for (Run& run : lineRuns) {
+            QGlyphRun glyphs;
+            glyphs.setRawFont(run.font);
+            glyphs.setGlyphIndexes(run.glyphs);
+            glyphs.setPositions(run.positions);
+            pages.back().runs.push_back(std::move(glyphs));
+        }
+        lineRuns.clear();
     }
 
     void EndLine()
     {
+        FinishLineRuns();
         pages.back().lines.push_back(std::exchange(lineText, {}));
         const qreal lineHeight = (tallest > 0 ? tallest : metrics->height()) + 2;
         x = 0;
@@ -91,6 +161,7 @@ void PrinterText::Bind()
     state_->open = false;
     state_->pages.clear();
     state_->lineText.clear();
+    state_->lineRuns.clear();
 }
 
 void PrinterText::Open()
@@ -98,10 +169,14 @@ void PrinterText::Open()
     TPrinter& printer = Printer();
     printer.BeginJob();
     QPrinter& device = printer.Device();
-    state_->metrics = std::make_unique<QFontMetricsF>(DefaultPrinterFont(), &device);
+    state_->font = DefaultPrinterFont();
+    state_->device = &device;
+    state_->metrics = std::make_unique<QFontMetricsF>(state_->font, &device);
     state_->area = device.pageLayout().paintRectPixels(device.resolution());
     state_->x = state_->y = state_->tallest = 0;
     state_->lineText.clear();
+    state_->lineRuns.clear();
+    state_->pieces.clear();
     state_->pages.assign(1, Page{});
     state_->outputFile.clear();
     state_->open = true;
@@ -113,8 +188,8 @@ void PrinterText::Write(std::string_view text)
     QString rest = ToQString(text);
     while (!rest.isEmpty()) {
         const qreal room = state_->area.width() - state_->x;
-        if (const qreal advance = state_->metrics->horizontalAdvance(rest); advance <= room) {
-            state_->DrawPiece(rest, advance);
+        if (const Piece& whole = state_->LaidOut(rest); whole.advance <= room) {
+            state_->DrawPiece(rest, whole);
             return;
         }
         // The longest head that fits: the advance grows with every character taken.
@@ -131,8 +206,8 @@ void PrinterText::Write(std::string_view text)
         if (fits == 0 && state_->x == 0)
             fits = 1;  // a character wider than the page still goes somewhere
         if (fits > 0) {
-            const QString piece = rest.left(fits);
-            state_->DrawPiece(piece, state_->metrics->horizontalAdvance(piece));
+            const QString head = rest.left(fits);
+            state_->DrawPiece(head, state_->LaidOut(head));
         }
         rest.remove(0, fits);
         state_->EndLine();
@@ -148,9 +223,10 @@ void PrinterText::LineEnd()
 void PrinterText::Close()
 {
     RequireOpen(state_->open);
+    state_->FinishLineRuns();
     if (!state_->lineText.empty())
         state_->pages.back().lines.push_back(std::exchange(state_->lineText, {}));
-    if (state_->pages.size() > 1 && state_->pages.back().texts.empty()
+    if (state_->pages.size() > 1 && state_->pages.back().runs.empty()
         && state_->pages.back().lines.empty())
         state_->pages.pop_back();  // a page break after the last line leaves no page behind
 
@@ -158,6 +234,7 @@ void PrinterText::Close()
     // the job takes its pages along.
     const std::vector<Page> pages = std::move(state_->pages);
     state_->pages.clear();
+    state_->pieces.clear();
 
     // Whatever happens now, this job is over: the printer takes the next one.
     state_->open = false;
@@ -179,8 +256,8 @@ void PrinterText::Close()
                 ProcessPendingEvents();
             }
             first = false;
-            for (const Placed& placed : page.texts)
-                painter.drawText(placed.baseline, placed.text);
+            for (const QGlyphRun& run : page.runs)
+                painter.drawGlyphRun(QPointF(0, 0), run);
         }
     }
     ProcessPendingEvents();  // the job is still open while it goes to the printer
@@ -200,6 +277,8 @@ void PrinterText::Discard()
     state_->open = false;
     Printer().EndJob();
     state_->pages.clear();
+    state_->lineRuns.clear();
+    state_->pieces.clear();
 }
 
 const std::vector<std::vector<std::string>>& PrinterText::Pages() const { return state_->drawn; }
