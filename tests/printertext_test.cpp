@@ -403,23 +403,27 @@ TEST_F(PrinterTextTest, EachTextIsDrawnWhereDrawingItOnItsOwnPutsIt)
     writes.push_back(std::nullopt);
     writes.push_back("Ende");
 
-    channel_.Bind();
-    channel_.Open();
-    for (const auto& write : writes) {
-        if (write)
-            channel_.Write(*write);
-        else
-            channel_.LineEnd();
-    }
-    channel_.Close();
     const fs::path reference = dir_.parent_path() / (dir_.filename().string() + "-einzeln.pdf");
     DrawEachTextOnItsOwn(writes, reference);
-
     const std::vector<std::string> expected = BoxedWords(reference);
     fs::remove(reference);
-    ASSERT_GE(channel_.Pages().size(), 2u);
     ASSERT_GT(expected.size(), 130u * 4);
-    EXPECT_EQ(BoxedWords(channel_.OutputFile()), expected);
+
+    // The second job finds the texts the first one laid out.
+    for (const char* job : {"first", "second"}) {
+        SCOPED_TRACE(job);
+        channel_.Bind();
+        channel_.Open();
+        for (const auto& write : writes) {
+            if (write)
+                channel_.Write(*write);
+            else
+                channel_.LineEnd();
+        }
+        channel_.Close();
+        ASSERT_GE(channel_.Pages().size(), 2u);
+        EXPECT_EQ(BoxedWords(channel_.OutputFile()), expected);
+    }
 }
 
 // --- A receipt's file under faults and in hostile folders ---------------------------------

@@ -91,7 +91,11 @@ struct PrinterText::State {
     qreal tallest = 0;     // of the texts drawn on the current line
     std::string lineText;  // what the current line says so far
     std::vector<Run> lineRuns;  // what the current line draws so far
-    std::unordered_map<QString, Piece> pieces;  // the job's texts, each laid out once
+    // Texts laid out once and kept from job to job: a till prints the same heading, articles
+    // and numbers again and again. At most this many, at the resolution they were laid out for.
+    static constexpr std::size_t MostPiecesKept = 4096;
+    std::unordered_map<QString, Piece> pieces;
+    int piecesResolution = 0;
     std::vector<Page> pages;
     std::vector<std::vector<std::string>> drawn;
     std::string outputFile;
@@ -176,7 +180,10 @@ void PrinterText::Open()
     state_->x = state_->y = state_->tallest = 0;
     state_->lineText.clear();
     state_->lineRuns.clear();
-    state_->pieces.clear();
+    if (device.resolution() != state_->piecesResolution || state_->pieces.size() > State::MostPiecesKept) {
+        state_->pieces.clear();
+        state_->piecesResolution = device.resolution();
+    }
     state_->pages.assign(1, Page{});
     state_->outputFile.clear();
     state_->open = true;
@@ -234,7 +241,6 @@ void PrinterText::Close()
     // the job takes its pages along.
     const std::vector<Page> pages = std::move(state_->pages);
     state_->pages.clear();
-    state_->pieces.clear();
 
     // Whatever happens now, this job is over: the printer takes the next one.
     state_->open = false;
@@ -278,7 +284,6 @@ void PrinterText::Discard()
     Printer().EndJob();
     state_->pages.clear();
     state_->lineRuns.clear();
-    state_->pieces.clear();
 }
 
 const std::vector<std::vector<std::string>>& PrinterText::Pages() const { return state_->drawn; }
