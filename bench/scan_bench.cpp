@@ -1,6 +1,8 @@
 // One complete 13-character scan against a full table of 100 articles, the match at the
 // end: (a) the handler's own work, alone and with each character set into the field by
 // the program, (b) the same scan as key strokes through Qt's key handling into the field.
+// The till's field has the keyboard focus, and so have the floors' bare fields.
+#include "support/KeyboardFocus.h"
 #include "support/StartedTill.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 
 using Till::TForm1;
 
@@ -28,6 +31,14 @@ std::vector<ArticleRecord> FullTable()
 
 StartedTill* till = nullptr;  // made in main, inside the application's lifetime
 
+// The floors run in between and take the focus away: each run gives it back to the till.
+TForm1& FocusedTill(benchmark::State& state)
+{
+    if (!GiveKeyboardFocus(till->form->Edit1.Widget()))
+        state.SkipWithError("the entry field did not get the keyboard focus");
+    return *till->form;
+}
+
 // A sale of a customer's size: after 20 lines "Total" starts the next one, off the clock.
 void NextCustomerEvery20Scans(benchmark::State& state, TForm1& form)
 {
@@ -39,35 +50,42 @@ void NextCustomerEvery20Scans(benchmark::State& state, TForm1& form)
     state.ResumeTiming();
 }
 
-// The handler alone: each text is put into the field silently and the handler called on it.
+// The handler alone: each text is put into the field silently, and only the handler's
+// calls are on the clock, so no pause and resume of the timers is in the figure.
 void BM_ScanHandlerAlone(benchmark::State& state)
 {
-    TForm1& form = *till->form;
+    using Clock = std::chrono::steady_clock;
+    TForm1& form = FocusedTill(state);
     QLineEdit* field = form.Edit1.LineEdit();
     std::vector<QString> texts;
     for (std::size_t n = 1; n <= Barcode.size(); ++n)
         texts.push_back(QString::fromLatin1(Barcode.substr(0, n)));
     for (auto _ : state) {
+        Clock::duration handler{};
         for (const QString& text : texts) {
-            state.PauseTiming();
             {
                 const QSignalBlocker silent(field);
                 field->setText(text);
             }
-            state.ResumeTiming();
+            const Clock::time_point start = Clock::now();
             form.Edit1Change();
+            handler += Clock::now() - start;
         }
-        NextCustomerEvery20Scans(state, form);
+        if (form.SaleStateForTests().CurrentRow >= 20) {
+            form.Button1Click();
+            till->ClearReceipts();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(handler).count());
     }
     if (form.Edit1.Text() != "")
         state.SkipWithError("the scan was not taken");
 }
-BENCHMARK(BM_ScanHandlerAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanHandlerAlone)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Each character set into the field by the program: the handler and Qt's own field work.
 void BM_ScanHandlerWork(benchmark::State& state)
 {
-    TForm1& form = *till->form;
+    TForm1& form = FocusedTill(state);
     for (auto _ : state) {
         for (std::size_t n = 1; n <= Barcode.size(); ++n)
             form.Edit1.SetText(Barcode.substr(0, n));
@@ -83,7 +101,7 @@ BENCHMARK(BM_ScanHandlerWork)->Unit(benchmark::kMicrosecond);
 
 void BM_ScanThroughKeyStrokes(benchmark::State& state)
 {
-    TForm1& form = *till->form;
+    TForm1& form = FocusedTill(state);
     QLineEdit* field = form.Edit1.LineEdit();
     const QString keys = QString::fromLatin1(Barcode);
     for (auto _ : state) {
@@ -98,20 +116,32 @@ void BM_ScanThroughKeyStrokes(benchmark::State& state)
 }
 BENCHMARK(BM_ScanThroughKeyStrokes)->Unit(benchmark::kMicrosecond);
 
-// The floor: what Qt itself costs for 13 changes of a bare entry field of the same size.
+// The floors' field: a bare entry field of the same size with the keyboard focus, so that
+// Qt keeps the input method informed of its changes as it does for the till's field.
+struct FocusedLineEdit {
+    QLineEdit field;
+
+    explicit FocusedLineEdit(benchmark::State& state)
+    {
+        field.setMaxLength(26);
+        field.resize(225, 28);
+        field.show();
+        if (!GiveKeyboardFocus(&field))
+            state.SkipWithError("the bare field did not get the keyboard focus");
+    }
+};
+
+// The floor: what Qt itself costs for 13 changes of the bare field.
 void BM_BareLineEditFloor(benchmark::State& state)
 {
-    QLineEdit field;
-    field.setMaxLength(26);
-    field.resize(225, 28);
-    field.show();
+    FocusedLineEdit bare(state);
     int changes = 0;
-    QObject::connect(&field, &QLineEdit::textChanged, [&changes] { ++changes; });
+    QObject::connect(&bare.field, &QLineEdit::textChanged, [&changes] { ++changes; });
     const QString keys = QString::fromLatin1(Barcode);
     for (auto _ : state) {
         for (qsizetype n = 1; n <= keys.size(); ++n)
-            field.setText(keys.left(n));
-        field.setText(QString());
+            bare.field.setText(keys.left(n));
+        bare.field.setText(QString());
     }
     benchmark::DoNotOptimize(changes);
 }
@@ -120,14 +150,11 @@ BENCHMARK(BM_BareLineEditFloor)->Unit(benchmark::kMicrosecond);
 // The same floor through Qt's key handling.
 void BM_BareLineEditKeysFloor(benchmark::State& state)
 {
-    QLineEdit field;
-    field.setMaxLength(26);
-    field.resize(225, 28);
-    field.show();
+    FocusedLineEdit bare(state);
     const QString keys = QString::fromLatin1(Barcode);
     for (auto _ : state) {
-        QTest::keyClicks(&field, keys);
-        field.clear();
+        QTest::keyClicks(&bare.field, keys);
+        bare.field.clear();
     }
 }
 BENCHMARK(BM_BareLineEditKeysFloor)->Unit(benchmark::kMicrosecond);
