@@ -4,6 +4,8 @@
 #include "support/StartedTill.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -24,16 +26,38 @@ namespace {
 constexpr int HeadingAndFootLines = 9 + 6;
 const std::string Barcode = "4000000001275";
 
-// A sale of the given number of lines, rung up off the clock.
+// Counts the paint events of the grid's cells.
+class GridPaints : public QObject {
+public:
+    explicit GridPaints(TForm1& form) : viewport_(form.StringGrid1.View()->viewport())
+    {
+        viewport_->installEventFilter(this);
+    }
+    ~GridPaints() override { viewport_->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* viewport_;
+};
+
+// A sale of the given number of lines, rung up off the clock. The window has painted the sale before the
+// click, as a cashier's screen has long done by then.
 void RingUpSale(TForm1& form, int itemLines)
 {
     for (int i = 0; i < itemLines; ++i) {
         form.Edit1.SetText(Barcode.substr(0, 12));
         form.Edit1.SetText(Barcode);
     }
-    // The window has shown the sale before the cashier clicks, so the receipt does not paint
-    // the grid: the first round lays the grid out, the second paints it.
-    QCoreApplication::processEvents();
+    form.Widget()->repaint();
     QCoreApplication::processEvents();
 }
 
@@ -50,15 +74,21 @@ std::size_t LinesOf(const std::vector<std::vector<std::string>>& pages)
 void BM_ReceiptToPdf(benchmark::State& state)
 {
     const int itemLines = static_cast<int>(state.range(0));
+    const GridPaints paints(*till->form);
+    int paintsInClicks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         till->ClearReceipts();
         RingUpSale(*till->form, itemLines);
+        const int before = paints.count;
         state.ResumeTiming();
         till->form->Button1.Button()->click();
+        paintsInClicks += paints.count - before;
     }
     if (LinesOf(till->form->ReceiptChannelForTests().Pages()) != std::size_t(HeadingAndFootLines + itemLines))
         state.SkipWithError("the receipt does not have its lines");
+    if (paintsInClicks != 0)
+        state.SkipWithError("the click painted the sale's grid");
 }
 BENCHMARK(BM_ReceiptToPdf)->Arg(1)->Arg(21)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
