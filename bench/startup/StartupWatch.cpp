@@ -1,0 +1,54 @@
+// Loaded into each started program (LD_PRELOAD), the real ones and the floors alike: it
+// confirms the print dialog as soon as it is shown and ends the process at once, with
+// exit code 0, when a grid paints with its header texts (and, when
+// STARTUP_WATCH_LAST_ROW is set, with its last shown row filled). A start that never gets
+// there ends with exit code 3 after 30 seconds.
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPrintDialog>
+#include <QTableView>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+bool Filled(const QTableView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    if (model == nullptr || model->columnCount() == 0)
+        return false;
+    if (model->headerData(0, Qt::Horizontal).toString().trimmed().isEmpty())
+        return false;
+    if (std::getenv("STARTUP_WATCH_LAST_ROW") == nullptr)
+        return true;
+    const int last = model->rowCount() - 1;
+    return last >= 0 && !model->index(last, 0).data().toString().isEmpty();
+}
+
+class Watch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(watched))
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Paint) {
+            if (auto* view = qobject_cast<QTableView*>(watched->parent());
+                view != nullptr && view->viewport() == watched && Filled(*view))
+                std::_Exit(0);
+        }
+        return false;
+    }
+};
+
+void Install()
+{
+    QCoreApplication::instance()->installEventFilter(new Watch);
+    QTimer::singleShot(30000, [] { std::_Exit(3); });
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Install)

@@ -1,0 +1,124 @@
+// Start-up from outside: each program is started as a process under the offscreen
+// platform on a drive with 100 articles, and timed from the start of the process until
+// its grid paints with its headers and its table (the till: headers shown, the article
+// table loaded; itemdesk: its 100 records loaded into the grid). The real programs run
+// against floor programs of the same widgets in plain Qt, in the same run. The watch
+// library, loaded into all four alike, confirms the print dialog and ends each process
+// at that paint.
+#include "support/Ratios.h"
+#include "support/TempDrive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Drive {
+    TempDrive drive;
+    fs::path receipts;
+    fs::path runtime;
+
+    Drive() : receipts(drive.Root() / "receipts"), runtime(drive.Root() / "runtime")
+    {
+        std::vector<ArticleRecord> records;
+        for (int k = 1; k <= 100; ++k)
+            records.push_back(Article("40000000" + std::to_string(10000 + k), "Artikel " + std::to_string(k),
+                                      "0.35"));
+        drive.WriteDataFile(records);
+        fs::create_directory(receipts);
+        fs::create_directory(runtime, drive.Root());
+        fs::permissions(runtime, fs::perms::owner_all);
+    }
+};
+
+Drive* drive = nullptr;  // made in main
+
+// Runs the program once to the watched paint; its time, or a negative one on failure.
+double StartOnce(const char* program, bool lastRow)
+{
+    std::vector<std::string> settings = {
+        "QT_QPA_PLATFORM=offscreen",
+        std::string("LD_PRELOAD=") + STARTUP_WATCH,
+        "PLIMSORIA_DRIVE_C=" + drive->drive.Root().string(),
+        "PLIMSORIA_PDF_DIR=" + drive->receipts.string(),
+        "XDG_RUNTIME_DIR=" + drive->runtime.string(),
+        "HOME=" + drive->drive.Root().string(),
+    };
+    if (lastRow)
+        settings.push_back("STARTUP_WATCH_LAST_ROW=1");
+    for (const char* kept : {"PATH", "LANG", "LC_ALL"})
+        if (const char* value = std::getenv(kept))
+            settings.push_back(std::string(kept) + "=" + value);
+    std::vector<char*> env;
+    for (std::string& setting : settings)
+        env.push_back(setting.data());
+    env.push_back(nullptr);
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The folder without a Datensatz.txt of its own: the programs use the drive's file.
+    posix_spawn_file_actions_addchdir_np(&actions, drive->drive.Root().c_str());
+    // Qt's notes about the offscreen platform stay out of the report.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Start(benchmark::State& state, const char* program, bool lastRow)
+{
+    for (auto _ : state) {
+        const double seconds = StartOnce(program, lastRow);
+        if (seconds < 0) {
+            state.SkipWithError("the program did not reach its filled grid");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        fs::remove_all(drive->receipts);
+        fs::create_directory(drive->receipts);
+    }
+}
+
+void BM_StartTillpoint(benchmark::State& state) { Start(state, TILLPOINT, false); }
+void BM_StartTillFloor(benchmark::State& state) { Start(state, TILL_FLOOR, false); }
+void BM_StartItemdesk(benchmark::State& state) { Start(state, ITEMDESK, true); }
+void BM_StartItemdeskFloor(benchmark::State& state) { Start(state, ITEMDESK_FLOOR, true); }
+BENCHMARK(BM_StartTillpoint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartTillFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartItemdesk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartItemdeskFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    drive = new Drive;
+    RatioReporter report({{"BM_StartTillpoint", "BM_StartTillFloor"}, {"BM_StartItemdesk", "BM_StartItemdeskFloor"}});
+    benchmark::RunSpecifiedBenchmarks(&report);
+    benchmark::Shutdown();
+    delete drive;
+    return 0;
+}
