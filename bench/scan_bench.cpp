@@ -80,7 +80,8 @@ void BM_ScanHandlerAlone(benchmark::State& state)
     if (form.Edit1.Text() != "")
         state.SkipWithError("the scan was not taken");
 }
-BENCHMARK(BM_ScanHandlerAlone)->Unit(benchmark::kMicrosecond)->UseManualTime();
+// Fixed rounds: the clock sees a small part of each, so a time-based run would take long.
+BENCHMARK(BM_ScanHandlerAlone)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 
 // Each character set into the field by the program: the handler and Qt's own field work.
 void BM_ScanHandlerWork(benchmark::State& state)
@@ -115,6 +116,38 @@ void BM_ScanThroughKeyStrokes(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScanThroughKeyStrokes)->Unit(benchmark::kMicrosecond);
+
+// The first scan of a sale against a later one. Each round is the same: "Total" ends a
+// sale of 20 lines, the window paints the cleared sale, then two scans follow; one
+// benchmark reports the first scan's time, the other the second's, each clocked alone.
+void ScanOfNewSale(benchmark::State& state, int timedScan)
+{
+    using Clock = std::chrono::steady_clock;
+    TForm1& form = FocusedTill(state);
+    for (auto _ : state) {
+        while (form.SaleStateForTests().CurrentRow < 20)
+            form.Edit1.SetText(Barcode.substr(0, 12)), form.Edit1.SetText(Barcode);
+        form.Button1Click();
+        till->ClearReceipts();
+        form.Widget()->repaint();
+        QCoreApplication::processEvents();
+        Clock::duration timed{};
+        for (int scan = 1; scan <= 2; ++scan) {
+            const Clock::time_point start = Clock::now();
+            for (std::size_t n = 1; n <= Barcode.size(); ++n)
+                form.Edit1.SetText(Barcode.substr(0, n));
+            if (scan == timedScan)
+                timed = Clock::now() - start;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(timed).count());
+    }
+    if (form.SaleStateForTests().CurrentRow != 2)
+        state.SkipWithError("the scans were not taken");
+}
+void BM_FirstScanOfSale(benchmark::State& state) { ScanOfNewSale(state, 1); }
+void BM_SecondScanOfSale(benchmark::State& state) { ScanOfNewSale(state, 2); }
+BENCHMARK(BM_FirstScanOfSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_SecondScanOfSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
 
 // The floors' field: a bare entry field of the same size with the keyboard focus, so that
 // Qt keeps the input method informed of its changes as it does for the till's field.
@@ -163,5 +196,8 @@ BENCHMARK(BM_BareLineEditKeysFloor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunGuiBenchmarks(argc, argv, [] { return std::make_unique<StartedTill>(FullTable()); }, till);
+    return RunGuiBenchmarks(argc, argv, [] { return std::make_unique<StartedTill>(FullTable()); }, till,
+                            {{"BM_ScanThroughKeyStrokes", "BM_BareLineEditKeysFloor"},
+                             {"BM_ScanHandlerWork", "BM_BareLineEditFloor"},
+                             {"BM_FirstScanOfSale", "BM_SecondScanOfSale"}});
 }

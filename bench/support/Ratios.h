@@ -13,7 +13,7 @@
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
-        : ConsoleReporter(OO_Tabular), pairs_(std::move(pairs))
+        : ConsoleReporter(OO_None), pairs_(std::move(pairs))
     {
     }
 

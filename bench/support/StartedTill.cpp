@@ -1,43 +1,22 @@
 #include "StartedTill.h"
 
 #include "Application.h"
-#include "Printers.h"
+#include "Ratios.h"
+#include "support/TillStart.h"
 
 #include <QApplication>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-using Till::TForm1;
-
-
 namespace fs = std::filesystem;
 
-StartedTill::StartedTill(const std::vector<ArticleRecord>& table) : receipts(drive.Root() / "receipts")
+StartedTill::StartedTill(const std::vector<ArticleRecord>& table)
+    : receipts(drive.Root() / "receipts"), printer(receipts), form(StartTill(drive, table))
 {
-    drive.WriteDataFile(table);
-    fs::create_directory(receipts);
-    setenv("PLIMSORIA_PDF_DIR", receipts.c_str(), 1);
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-        return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
-    });
-    form = std::make_unique<TForm1>();
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    (void)QTest::qWaitForWindowActive(form->Widget());
-    QCoreApplication::processEvents();
-    form->Edit1.Widget()->setFocus();
-    QCoreApplication::processEvents();
     if (form->SaleStateForTests().ArticleCount != static_cast<int>(table.size()))
         std::abort();  // a benchmark of a till that did not load measures nothing
-}
-
-StartedTill::~StartedTill()
-{
-    TPrintDialog::SetTestAnswer(nullptr);
-    unsetenv("PLIMSORIA_PDF_DIR");
 }
 
 void StartedTill::ClearReceipts() const
@@ -47,7 +26,7 @@ void StartedTill::ClearReceipts() const
 }
 
 int RunGuiBenchmarks(int argc, char** argv, const std::function<std::unique_ptr<StartedTill>()>& start,
-                     StartedTill*& till)
+                     StartedTill*& till, const std::vector<std::pair<std::string, std::string>>& ratios)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication application(argc, argv);
@@ -55,7 +34,8 @@ int RunGuiBenchmarks(int argc, char** argv, const std::function<std::unique_ptr<
     {
         const std::unique_ptr<StartedTill> started = start();
         till = started.get();
-        benchmark::RunSpecifiedBenchmarks();
+        RatioReporter report(ratios);
+        benchmark::RunSpecifiedBenchmarks(&report);
         till = nullptr;
     }
     benchmark::Shutdown();
