@@ -105,10 +105,10 @@ void BM_StartTillpoint(benchmark::State& state) { Start(state, TILLPOINT, false)
 void BM_StartTillFloor(benchmark::State& state) { Start(state, TILL_FLOOR, false); }
 void BM_StartItemdesk(benchmark::State& state) { Start(state, ITEMDESK, true); }
 void BM_StartItemdeskFloor(benchmark::State& state) { Start(state, ITEMDESK_FLOOR, true); }
-BENCHMARK(BM_StartTillpoint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_StartTillFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_StartItemdesk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_StartItemdeskFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartTillpoint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartTillFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartItemdesk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartItemdeskFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 
