@@ -117,38 +117,6 @@ void BM_ScanThroughKeyStrokes(benchmark::State& state)
 }
 BENCHMARK(BM_ScanThroughKeyStrokes)->Unit(benchmark::kMicrosecond);
 
-// The first scan of a sale against a later one. Each round is the same: "Total" ends a
-// sale of 20 lines, the window paints the cleared sale, then two scans follow; one
-// benchmark reports the first scan's time, the other the second's, each clocked alone.
-void ScanOfNewSale(benchmark::State& state, int timedScan)
-{
-    using Clock = std::chrono::steady_clock;
-    TForm1& form = FocusedTill(state);
-    for (auto _ : state) {
-        while (form.SaleStateForTests().CurrentRow < 20)
-            form.Edit1.SetText(Barcode.substr(0, 12)), form.Edit1.SetText(Barcode);
-        form.Button1Click();
-        till->ClearReceipts();
-        form.Widget()->repaint();
-        QCoreApplication::processEvents();
-        Clock::duration timed{};
-        for (int scan = 1; scan <= 2; ++scan) {
-            const Clock::time_point start = Clock::now();
-            for (std::size_t n = 1; n <= Barcode.size(); ++n)
-                form.Edit1.SetText(Barcode.substr(0, n));
-            if (scan == timedScan)
-                timed = Clock::now() - start;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(timed).count());
-    }
-    if (form.SaleStateForTests().CurrentRow != 2)
-        state.SkipWithError("the scans were not taken");
-}
-void BM_FirstScanOfSale(benchmark::State& state) { ScanOfNewSale(state, 1); }
-void BM_SecondScanOfSale(benchmark::State& state) { ScanOfNewSale(state, 2); }
-BENCHMARK(BM_FirstScanOfSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_SecondScanOfSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
-
 // The floors' field: a bare entry field of the same size with the keyboard focus, so that
 // Qt keeps the input method informed of its changes as it does for the till's field.
 struct FocusedLineEdit {
@@ -163,6 +131,64 @@ struct FocusedLineEdit {
             state.SkipWithError("the bare field did not get the keyboard focus");
     }
 };
+
+// The first scan of a sale against a later one. Each round is the same: "Total" ends a
+// sale of 20 lines, the window paints the cleared sale, then two scans follow; one
+// benchmark reports the first scan's time, the other the second's, each clocked alone.
+// The same rounds with the 13 changes of the bare field in place of the till's scans show
+// what a receipt leaves Qt's own field work to pay.
+template <typename Scan>
+void TwoScansAfterReceipt(benchmark::State& state, int timedScan, Scan scan)
+{
+    using Clock = std::chrono::steady_clock;
+    TForm1& form = *till->form;
+    for (auto _ : state) {
+        while (form.SaleStateForTests().CurrentRow < 20)
+            form.Edit1.SetText(Barcode.substr(0, 12)), form.Edit1.SetText(Barcode);
+        form.Button1Click();
+        till->ClearReceipts();
+        form.Widget()->repaint();
+        QCoreApplication::processEvents();
+        Clock::duration timed{};
+        for (int round = 1; round <= 2; ++round) {
+            const Clock::time_point start = Clock::now();
+            scan();
+            if (round == timedScan)
+                timed = Clock::now() - start;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(timed).count());
+    }
+}
+
+void ScanOfNewSale(benchmark::State& state, int timedScan)
+{
+    TForm1& form = FocusedTill(state);
+    TwoScansAfterReceipt(state, timedScan, [&form] {
+        for (std::size_t n = 1; n <= Barcode.size(); ++n)
+            form.Edit1.SetText(Barcode.substr(0, n));
+    });
+    if (form.SaleStateForTests().CurrentRow != 2)
+        state.SkipWithError("the scans were not taken");
+}
+void BM_FirstScanOfSale(benchmark::State& state) { ScanOfNewSale(state, 1); }
+void BM_SecondScanOfSale(benchmark::State& state) { ScanOfNewSale(state, 2); }
+BENCHMARK(BM_FirstScanOfSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_SecondScanOfSale)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
+
+void BareChangesAfterReceipt(benchmark::State& state, int timedScan)
+{
+    FocusedLineEdit bare(state);
+    const QString keys = QString::fromLatin1(Barcode);
+    TwoScansAfterReceipt(state, timedScan, [&bare, &keys] {
+        for (qsizetype n = 1; n <= keys.size(); ++n)
+            bare.field.setText(keys.left(n));
+        bare.field.setText(QString());
+    });
+}
+void BM_BareFieldFirstAfterReceipt(benchmark::State& state) { BareChangesAfterReceipt(state, 1); }
+void BM_BareFieldSecondAfterReceipt(benchmark::State& state) { BareChangesAfterReceipt(state, 2); }
+BENCHMARK(BM_BareFieldFirstAfterReceipt)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_BareFieldSecondAfterReceipt)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
 
 // The floor: what Qt itself costs for 13 changes of the bare field.
 void BM_BareLineEditFloor(benchmark::State& state)
@@ -199,5 +225,6 @@ int main(int argc, char** argv)
     return RunGuiBenchmarks(argc, argv, [] { return std::make_unique<StartedTill>(FullTable()); }, till,
                             {{"BM_ScanThroughKeyStrokes", "BM_BareLineEditKeysFloor"},
                              {"BM_ScanHandlerWork", "BM_BareLineEditFloor"},
-                             {"BM_FirstScanOfSale", "BM_SecondScanOfSale"}});
+                             {"BM_FirstScanOfSale", "BM_SecondScanOfSale"},
+                             {"BM_BareFieldFirstAfterReceipt", "BM_BareFieldSecondAfterReceipt"}});
 }
