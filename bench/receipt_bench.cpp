@@ -49,8 +49,8 @@ private:
     QWidget* viewport_;
 };
 
-// A sale of the given number of lines, rung up off the clock. The window has painted the sale before the
-// click, as a cashier's screen has long done by then.
+// A sale of the given number of lines, rung up off the clock. The window has painted the
+// sale before the click, as a cashier's screen has long done by then.
 void RingUpSale(TForm1& form, int itemLines)
 {
     for (int i = 0; i < itemLines; ++i) {

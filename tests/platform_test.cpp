@@ -173,6 +173,18 @@ TEST(FormBounds, KeepTheSizeAndMoveOnlyWhereTheScreenEnds)
     }
 }
 
+TEST(EntryField, PreparingGlyphsChangesNothingAndRunsNoChangeEvent)
+{
+    ProbeForm form;
+    form.edit.SetText("12");
+    int changes = 0;
+    form.edit.OnChange = [&changes] { ++changes; };
+    form.edit.PrepareGlyphs("0123456789x");
+    EXPECT_EQ(form.edit.Text(), "12");
+    EXPECT_EQ(form.edit.LineEdit()->cursorPosition(), 2);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST(ChangeEvents, RunNestedForTheProgramsOwnChangesAndCarryTheirErrorsOut)
 {
     ProbeForm form;

@@ -41,6 +41,7 @@ TForm1::TForm1()
     Edit1.SetBounds(688, 128, 225, 28);
     Edit1.SetMaxLength(26);
     Edit1.OnChange = [this] { Edit1Change(); };
+    Edit1.PrepareGlyphs("0123456789x");  // barcodes and corrections: the first scan is not slower
 
     Button1.SetBounds(720, 208, 161, 57);
     Button1.SetCaption("Total");

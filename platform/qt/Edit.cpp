@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "QtText.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
 
 TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit)
@@ -26,3 +27,9 @@ void TEdit::SetText(const std::string& text)
 }
 
 void TEdit::SetMaxLength(int length) { LineEdit()->setMaxLength(length); }
+
+void TEdit::PrepareGlyphs(std::string_view characters) const
+{
+    // The field's own font object shares its font engine, where the glyphs are kept.
+    (void)QFontMetricsF(LineEdit()->font()).horizontalAdvance(ToQString(characters));
+}

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QLineEdit;
 
@@ -16,6 +17,9 @@ public:
     // Setting the text it already has is no change. A change runs OnChange at once, nested.
     void SetText(const std::string& text);
     void SetMaxLength(int length);
+    // Lays the characters out once in the field's font, so that the first text typed with
+    // them does not wait for their glyphs to be loaded; nothing is shown or changed.
+    void PrepareGlyphs(std::string_view characters) const;
     QLineEdit* LineEdit() const;
 
     std::function<void()> OnChange;
