@@ -4,13 +4,14 @@
 // table loaded; itemdesk: its 100 records loaded into the grid). The real programs run
 // against floor programs of the same widgets in plain Qt, in the same run. The watch
 // library, loaded into all four alike, confirms the print dialog and ends each process
-// at that paint.
+// at that paint. Then the till's first scan after start-up against its second.
 #include "support/Ratios.h"
 #include "support/TempDrive.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -101,6 +102,48 @@ void Start(benchmark::State& state, const char* program, bool lastRow)
     }
 }
 
+// The till's first two scans after start-up, timed inside a fresh process each round.
+void ScanAfterStart(benchmark::State& state, int timedScan)
+{
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::string name = TILL_FIRST_SCANS;
+        char* argv[] = {name.data(), nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, TILL_FIRST_SCANS, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char text[128] = {};
+        ssize_t got = 0;
+        for (ssize_t n; spawned == 0 && got < static_cast<ssize_t>(sizeof text) - 1
+                        && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+            got += n;
+        close(out[0]);
+        int status = 0;
+        double times[2] = {0, 0};
+        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0
+            || std::sscanf(text, "%lf %lf", &times[0], &times[1]) != 2) {
+            state.SkipWithError("the till did not take its first two scans");
+            break;
+        }
+        state.SetIterationTime(times[timedScan - 1]);
+    }
+}
+
+void BM_FirstScanAfterStart(benchmark::State& state) { ScanAfterStart(state, 1); }
+void BM_SecondScanAfterStart(benchmark::State& state) { ScanAfterStart(state, 2); }
+BENCHMARK(BM_FirstScanAfterStart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SecondScanAfterStart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
+
 void BM_StartTillpoint(benchmark::State& state) { Start(state, TILLPOINT, false); }
 void BM_StartTillFloor(benchmark::State& state) { Start(state, TILL_FLOOR, false); }
 void BM_StartItemdesk(benchmark::State& state) { Start(state, ITEMDESK, true); }
@@ -116,7 +159,9 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     drive = new Drive;
-    RatioReporter report({{"BM_StartTillpoint", "BM_StartTillFloor"}, {"BM_StartItemdesk", "BM_StartItemdeskFloor"}});
+    RatioReporter report({{"BM_StartTillpoint", "BM_StartTillFloor"},
+                          {"BM_StartItemdesk", "BM_StartItemdeskFloor"},
+                          {"BM_FirstScanAfterStart", "BM_SecondScanAfterStart"}});
     benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
     delete drive;
