@@ -1,7 +1,8 @@
 // One complete 13-character scan against a full table of 100 articles, the match at the
 // end: (a) the handler's own work, alone and with each character set into the field by
-// the program, (b) the same scan as key strokes through Qt's key handling into the field.
-// The till's field has the keyboard focus, and so have the floors' bare fields.
+// the program, (b) the same scan as key strokes through Qt's key handling into the field,
+// (c) the first scan after "Total" against the second. The till's field has the keyboard
+// focus, and so have the floors' bare fields.
 #include "support/KeyboardFocus.h"
 #include "support/StartedTill.h"
 
