@@ -48,7 +48,7 @@ struct Drive {
 Drive* drive = nullptr;  // made in main
 
 // Runs the program once to the watched paint; its time, or a negative one on failure.
-double StartOnce(const char* program, bool lastRow)
+double StartOnce(const char* program, bool lastRow, bool dialog)
 {
     std::vector<std::string> settings = {
         "QT_QPA_PLATFORM=offscreen",
@@ -60,6 +60,8 @@ double StartOnce(const char* program, bool lastRow)
     };
     if (lastRow)
         settings.push_back("STARTUP_WATCH_LAST_ROW=1");
+    if (dialog)
+        settings.push_back("STARTUP_WATCH_DIALOG=1");
     for (const char* kept : {"PATH", "LANG", "LC_ALL"})
         if (const char* value = std::getenv(kept))
             settings.push_back(std::string(kept) + "=" + value);
@@ -88,10 +90,11 @@ double StartOnce(const char* program, bool lastRow)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Start(benchmark::State& state, const char* program, bool lastRow)
+// The till's programs show the print dialog first and must have had it confirmed.
+void Start(benchmark::State& state, const char* program, bool lastRow, bool dialog)
 {
     for (auto _ : state) {
-        const double seconds = StartOnce(program, lastRow);
+        const double seconds = StartOnce(program, lastRow, dialog);
         if (seconds < 0) {
             state.SkipWithError("the program did not reach its filled grid");
             break;
@@ -144,10 +147,10 @@ void BM_SecondScanAfterStart(benchmark::State& state) { ScanAfterStart(state, 2)
 BENCHMARK(BM_FirstScanAfterStart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_SecondScanAfterStart)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
 
-void BM_StartTillpoint(benchmark::State& state) { Start(state, TILLPOINT, false); }
-void BM_StartTillFloor(benchmark::State& state) { Start(state, TILL_FLOOR, false); }
-void BM_StartItemdesk(benchmark::State& state) { Start(state, ITEMDESK, true); }
-void BM_StartItemdeskFloor(benchmark::State& state) { Start(state, ITEMDESK_FLOOR, true); }
+void BM_StartTillpoint(benchmark::State& state) { Start(state, TILLPOINT, false, true); }
+void BM_StartTillFloor(benchmark::State& state) { Start(state, TILL_FLOOR, false, true); }
+void BM_StartItemdesk(benchmark::State& state) { Start(state, ITEMDESK, true, false); }
+void BM_StartItemdeskFloor(benchmark::State& state) { Start(state, ITEMDESK_FLOOR, true, false); }
 BENCHMARK(BM_StartTillpoint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_StartTillFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_StartItemdesk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -1,8 +1,10 @@
 // Loaded into each started program (LD_PRELOAD), the real ones and the floors alike: it
 // confirms the print dialog as soon as it is shown and ends the process at once, with
 // exit code 0, when a grid paints with its header texts (and, when
-// STARTUP_WATCH_LAST_ROW is set, with its last shown row filled). A start that never gets
-// there ends with exit code 3 after 30 seconds.
+// STARTUP_WATCH_LAST_ROW is set, with its last shown row filled). With
+// STARTUP_WATCH_DIALOG set, that paint counts only after a print dialog was confirmed, and
+// ends the process with exit code 5 without one. A start that never gets there ends with
+// exit code 3 after 30 seconds.
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,17 +29,21 @@ bool Filled(const QTableView& view)
     return last >= 0 && !model->index(last, 0).data().toString().isEmpty();
 }
 
+bool dialogConfirmed = false;
+
 class Watch : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(watched))
+            if (auto* dialog = qobject_cast<QPrintDialog*>(watched)) {
                 QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+                dialogConfirmed = true;
+            }
         } else if (event->type() == QEvent::Paint) {
             if (auto* view = qobject_cast<QTableView*>(watched->parent());
                 view != nullptr && view->viewport() == watched && Filled(*view))
-                std::_Exit(0);
+                std::_Exit(dialogConfirmed || std::getenv("STARTUP_WATCH_DIALOG") == nullptr ? 0 : 5);
         }
         return false;
     }
