@@ -1,8 +1,7 @@
 // The data-entry window's two handlers on a data file of 100 records: (a) entering the grid,
 // which loads every record into it, (b) the durable save of all 100 rows; against (c) the
 // floor of any durable replacement of such a file: 11000 bytes written to a new file,
-// flushed with fsync, renamed over the old one, and the folder flushed with fsync so that
-// the rename itself survives a power cut.
+// flushed with fsync, renamed over the old one, and the folder flushed so the rename lasts.
 #include "Application.h"
 #include "Form1.h"
 #include "support/TempDrive.h"
@@ -66,24 +65,28 @@ void BM_DurableSave(benchmark::State& state)
 }
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_FloorWriteFsyncRename(benchmark::State& state)
+void BM_FloorWriteFsyncRenameFsyncFolder(benchmark::State& state)
 {
-    const std::string target = (desk->drive.Root() / "floor.bin").string();
+    // In the data file's folder, as the save's own temporary file and rename are.
+    const std::string folder = desk->drive.Folder().string();
+    const std::string target = folder + "/floor.bin";
     const std::string temp = target + ".neu";
     const std::string bytes(11000, 'x');
-    const int folder = ::open(desk->drive.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (auto _ : state) {
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())
-            || ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0
-            || ::fsync(folder) != 0) {
+            || ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
             state.SkipWithError("the floor's file operations failed");
             break;
         }
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0) {
+            state.SkipWithError("the floor's folder flush failed");
+            break;
+        }
     }
-    ::close(folder);
 }
-BENCHMARK(BM_FloorWriteFsyncRename)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FloorWriteFsyncRenameFsyncFolder)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
