@@ -51,7 +51,9 @@ bool ArticleFile::AtEnd()
         return true;
     }
     std::uint64_t size = 0;
-    pendingCode_ = Files::SizeOf(handle_, size);
+    pendingCode_ = FlushWrites();
+    if (pendingCode_ == 0)
+        pendingCode_ = Files::SizeOf(handle_, size);
     return pendingCode_ != 0 || position_ >= size;
 }
 
@@ -78,7 +80,9 @@ void ArticleFile::ReadRecord(ArticleRecord& record)
     }
     // Read aside first: a partial record must not leave its bytes in the caller's buffer.
     char bytes[RecordSize];
-    pendingCode_ = Files::ReadAt(handle_, position_, bytes, RecordSize);
+    pendingCode_ = FlushWrites();
+    if (pendingCode_ == 0)
+        pendingCode_ = Files::ReadAt(handle_, position_, bytes, RecordSize);
     if (pendingCode_ != 0)
         return;
     std::memcpy(&record, bytes, RecordSize);
@@ -91,9 +95,18 @@ void ArticleFile::WriteRecord(const ArticleRecord& record)
         pendingCode_ = Files::AccessDenied;  // not open for writing
         return;
     }
-    pendingCode_ = Files::WriteAt(handle_, position_, &record, RecordSize);
+    // New contents gather their records and write them in one go when closed.
+    pendingCode_ = replacement_.handle >= 0
+                       ? Files::WriteReplacement(replacement_, position_, &record, RecordSize)
+                       : Files::WriteAt(handle_, position_, &record, RecordSize);
     if (pendingCode_ == 0)
         position_ += RecordSize;
+}
+
+// Records that new contents still hold in memory go to the file before it is read or measured.
+int ArticleFile::FlushWrites()
+{
+    return replacement_.handle >= 0 ? Files::FlushReplacement(replacement_) : 0;
 }
 
 void ArticleFile::CloseFile()

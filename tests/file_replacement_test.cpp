@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +220,100 @@ TEST_F(Replacement, ReadersSeeOldOrNewContentsWhole)
         r.file->CloseFile();
         EXPECT_EQ(CodeOf(*r.file), 0);
     }
+}
+
+// The records of new contents wait in memory; reading or measuring them meanwhile sees
+// every one written, also after a seek back and an overwrite.
+TEST_F(Replacement, NewContentsReadBackAsWrittenBeforeTheyAreCommitted)
+{
+    drive_.WriteDataFile(NumberedRecords(1, 3));
+    ArticleFile file;
+    file.CreateReplacement();
+    ASSERT_EQ(CodeOf(file), 0);
+    EXPECT_TRUE(file.AtEnd());
+    for (int k = 1; k <= 5; ++k)
+        file.WriteRecord(Numbered(40 + k));
+    ASSERT_EQ(CodeOf(file), 0);
+
+    ArticleRecord record;
+    file.SeekRecord(2);
+    file.ReadRecord(record);
+    ASSERT_EQ(CodeOf(file), 0);
+    EXPECT_EQ(record.barcode.Text(), "43");
+    EXPECT_FALSE(file.AtEnd());
+    file.SeekRecord(1);
+    file.WriteRecord(Numbered(99));
+    file.SeekRecord(1);
+    file.ReadRecord(record);
+    ASSERT_EQ(CodeOf(file), 0);
+    EXPECT_EQ(record.barcode.Text(), "99");
+    file.SeekRecord(5);
+    EXPECT_TRUE(file.AtEnd());
+    file.WriteRecord(Numbered(46));
+    EXPECT_EQ(drive_.ReadDataFile(), NumberedRecords(1, 3));  // the file still as it was
+    file.CloseFile();
+    ASSERT_EQ(CodeOf(file), 0);
+
+    EXPECT_EQ(drive_.ReadDataFile(), NumberedRecords(41, 1) + Bytes(Numbered(99)) + NumberedRecords(43, 4));
+}
+
+// The records go to the disk in one write when the file is closed. A disk that fills part
+// of the way through it (a short write, then the refusal) is a full disk there: code 101
+// from CloseFile, the old file whole, no temporary file left.
+TEST_F(Replacement, DiskFullInTheWriteAtCloseKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        bool (*limit)(const TempDrive&);  // false where the machine does not allow it
+        void (*lift)(const TempDrive&);
+    };
+    static rlimit saved;
+    const Case cases[] = {
+        {"tmpfs of three pages, one of them the old file's",
+         [](const TempDrive& d) { return ::mount("tmpfs", d.Folder().c_str(), "tmpfs", 0, "size=12k") == 0; },
+         [](const TempDrive& d) { ::umount2(d.Folder().c_str(), MNT_DETACH); }},
+        {"file size limit in the middle of a record",
+         [](const TempDrive&) {
+             std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+             rlimit limit = saved;
+             limit.rlim_cur = 5000;
+             return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         },
+         [](const TempDrive&) {
+             ::setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, SIG_DFL);
+         }},
+    };
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::string impossible;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        if (!c.limit(drive)) {
+            impossible += std::string(impossible.empty() ? "" : ", ") + c.name;
+            continue;
+        }
+        drive.WriteDataFile(NumberedRecords(1, 3));
+        ArticleFile file;
+        file.CreateReplacement();
+        ASSERT_EQ(CodeOf(file), 0);
+        for (int k = 1; k <= 100; ++k)
+            file.WriteRecord(Numbered(200 + k));
+        const int writeCode = CodeOf(file);
+        file.CloseFile();
+        const int closeCode = CodeOf(file);
+        const std::string bytes = drive.ReadDataFile();
+        const std::set<std::string> names = Names(drive.Folder());
+        c.lift(drive);
+
+        EXPECT_EQ(writeCode, 0);
+        EXPECT_EQ(closeCode, 101);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(bytes, NumberedRecords(1, 3));
+        EXPECT_EQ(names, std::set<std::string>{"Datensatz.txt"});
+    }
+    if (!impossible.empty())
+        GTEST_SKIP() << "not possible here: " << impossible;
 }
 
 // A device cannot be replaced; it is written in place, and /dev/full refuses as a full disk.

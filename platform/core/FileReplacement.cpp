@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -97,6 +98,9 @@ int SyncFolder(const std::string& folder)
     return code;
 }
 
+// A whole save of records fits many times over; beyond this, writes go out in parts.
+constexpr std::size_t GatherLimit = 1 << 20;
+
 }  // namespace
 
 int BeginReplacement(std::string_view windowsPath, Replacement& r)
@@ -143,6 +147,38 @@ int BeginReplacement(std::string_view windowsPath, Replacement& r)
     return 0;
 }
 
+int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, std::size_t size)
+{
+    if (r.handle < 0 || r.tempPath.empty() || size > GatherLimit)
+        return WriteAt(r.handle, offset, buffer, size);
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX) - size)
+        return DiskFull;  // as WriteAt refuses it
+    // Only bytes that continue or overlap the gathered ones join them; others flush them first.
+    const std::uint64_t end = r.gatheredAt + r.gathered.size();
+    const bool joins = !r.gathered.empty() && offset >= r.gatheredAt && offset <= end
+                       && offset + size - r.gatheredAt <= GatherLimit;
+    if (!joins) {
+        if (const int code = FlushReplacement(r); code != 0)
+            return code;
+        r.gatheredAt = offset;
+    }
+    const std::size_t at = static_cast<std::size_t>(offset - r.gatheredAt);
+    if (r.gathered.size() < at + size)
+        r.gathered.resize(at + size);
+    std::memcpy(r.gathered.data() + at, buffer, size);
+    return 0;
+}
+
+int FlushReplacement(Replacement& r)
+{
+    if (r.gathered.empty())
+        return 0;
+    const int code = WriteAt(r.handle, r.gatheredAt, r.gathered.data(), r.gathered.size());
+    if (code == 0)
+        r.gathered.clear();
+    return code;
+}
+
 int CommitReplacement(Replacement& r)
 {
     if (r.handle < 0)
@@ -152,7 +188,9 @@ int CommitReplacement(Replacement& r)
         r = {};
         return code;
     }
-    int code = ::fsync(r.handle) == 0 ? 0 : LastCode();
+    int code = FlushReplacement(r);
+    if (code == 0 && ::fsync(r.handle) != 0)
+        code = LastCode();
     if (const int closed = Close(r.handle); code == 0)
         code = closed;
     r.handle = NoHandle;

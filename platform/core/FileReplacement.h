@@ -2,6 +2,8 @@
 
 #include "Files.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,7 +12,7 @@
 // opens it meanwhile sees the old contents or the new ones, never a part.
 //
 //     Files::Replacement r;
-//     Files::BeginReplacement(path, r);   // check, then write through r.handle
+//     Files::BeginReplacement(path, r);   // check, then write with WriteReplacement
 //     Files::CommitReplacement(r);        // or AbandonReplacement(r) on failure
 //
 // The file keeps its name as found (case included), its permission bits and, as far as
@@ -23,6 +25,8 @@ struct Replacement {
     int handle = NoHandle;   // where the new contents go
     std::string tempPath;    // host path of the temporary file; empty when written in place
     std::string targetPath;  // host path that the rename replaces
+    std::string gathered;    // bytes written but not yet on the handle, from gatheredAt on
+    std::uint64_t gatheredAt = 0;
 };
 
 // Checks the file as CreateShared would (folder present, not read-only, access granted),
@@ -30,7 +34,16 @@ struct Replacement {
 // On failure nothing is left behind and r holds no handle.
 int BeginReplacement(std::string_view windowsPath, Replacement& r);
 
-// Flushes the new contents to the disk, renames them over the file and flushes the folder.
+// Writes size bytes at offset of the new contents, as WriteAt does. They are gathered in
+// memory and reach the temporary file in one write when flushed or committed, so a full
+// disk may show only then; written in place, they go out at once.
+int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, std::size_t size);
+
+// Puts the gathered bytes on the handle, so that it reads and measures as written. On
+// failure they stay gathered.
+int FlushReplacement(Replacement& r);
+
+// Writes the gathered bytes, flushes the new contents to the disk, renames them over the file and flushes the folder.
 // On a failure before the rename the temporary file is removed and the file is untouched.
 // r holds no handle afterwards, whatever the outcome.
 int CommitReplacement(Replacement& r);
