@@ -156,6 +156,18 @@ TEST_F(FilesTest, DirectoriesMatchTheSameWay)
     EXPECT_TRUE(Files::FileExists(DataPath));
 }
 
+TEST_F(FilesTest, DirectoriesAreFoundThroughLinks)
+{
+    fs::remove(drive_ / "plimsoria");
+    fs::create_directories(root_ / "elsewhere" / "Ordner");
+    fs::create_directory_symlink(root_ / "elsewhere", drive_ / "plimsoria");
+    WriteBytes(root_ / "elsewhere" / "Ordner" / "Datensatz.txt", 6);
+    std::string host;
+    ASSERT_EQ(Files::ResolvePath("c:\\Plimsoria\\ordner\\Datensatz.txt", host), 0);
+    EXPECT_EQ(host, (drive_ / "plimsoria" / "Ordner" / "Datensatz.txt").string());
+    EXPECT_TRUE(Files::FileExists("c:\\plimsoria\\Ordner\\DATENSATZ.TXT"));
+}
+
 TEST_F(FilesTest, BareNameMeansTheCurrentDirectory)
 {
     fs::create_directory(root_ / "work");
@@ -225,6 +237,14 @@ TEST_F(FilesTest, OpeningFailsWithTheWindowsCodes)
         {"directory missing", [](const fs::path&) {}, DataPath, 3, 3},
         {"directory is a file", [](const fs::path& d) { WriteBytes(d / "plimsoria", 1); }, DataPath, 3, 3},
         {"drive c: missing", [](const fs::path& d) { fs::remove(d); }, DataPath, 3, 3},
+        {"drive c: missing, a file in its root", [](const fs::path& d) { fs::remove(d); },
+         "c:\\Datensatz.txt", 3, 3},
+        {"directory is a link to a file",
+         [](const fs::path& d) {
+             WriteBytes(d / "ziel", 1);
+             fs::create_symlink(d / "ziel", d / "plimsoria");
+         },
+         DataPath, 3, 3},
         {"other drive", [](const fs::path& d) { fs::create_directory(d / "plimsoria"); },
          "d:\\plimsoria\\Datensatz.txt", 3, 3},
         {"read-only 0444", readOnly(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read),

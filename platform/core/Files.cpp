@@ -58,13 +58,14 @@ bool IsDirectory(const std::string& path)
 }
 
 // The entry of dir that the Windows-1252 name denotes: the exact name first, else the
-// case-insensitive match that comes first in byte order.
-std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name)
+// case-insensitive match that comes first in byte order. The match's lstat goes to info
+// (all zero where it cannot be had): what the entry is, is the caller's next question.
+std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name, struct stat& info)
 {
     std::string exact = Win1252::ToUtf8(name);
-    struct stat st {};
-    if (::lstat(Join(dir, exact).c_str(), &st) == 0)
+    if (::lstat(Join(dir, exact).c_str(), &info) == 0)
         return exact;
+    info = {};
 
     DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
     if (listing == nullptr)
@@ -80,7 +81,18 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
             best = std::string(candidate);
     }
     ::closedir(listing);
+    if (best && ::lstat(Join(dir, *best).c_str(), &info) != 0)
+        info = {};
     return best;
+}
+
+// An entry that its lstat shows to be a directory, or anything but one, needs no second
+// look; a link, or an entry not seen, is looked at through the path.
+bool IsDirectory(const std::string& path, const struct stat& info)
+{
+    if (S_ISLNK(info.st_mode) || info.st_mode == 0)
+        return IsDirectory(path);
+    return S_ISDIR(info.st_mode);
 }
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
@@ -115,6 +127,13 @@ std::string DefaultDriveCRoot()
 
 int ResolvePath(std::string_view windowsPath, std::string& hostPath)
 {
+    struct stat entry {};
+    return ResolvePath(windowsPath, hostPath, entry);
+}
+
+int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat& entry)
+{
+    entry = {};
     std::string dir;  // empty: the current directory
     std::string_view rest = windowsPath;
     if (rest.size() >= 2 && rest[1] == ':') {
@@ -129,8 +148,9 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath)
     } else if (rest.empty()) {
         return PathNotFound;
     }
-    if (!dir.empty() && !IsDirectory(dir))
-        return PathNotFound;
+    // The drive's directory is looked at only where no folder below it is: a folder found
+    // in it shows that it is one.
+    bool dirChecked = dir.empty();
 
     // Walk the components; the last one need not exist yet.
     std::optional<std::string_view> pending;
@@ -143,21 +163,27 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath)
         if (component.empty())
             continue;
         if (pending) {
-            const auto found = MatchEntry(dir, *pending);
+            struct stat st {};
+            const auto found = MatchEntry(dir, *pending, st);
             if (!found)
                 return PathNotFound;
             dir = Join(dir, *found);
-            if (!IsDirectory(dir))
+            if (!IsDirectory(dir, st))
                 return PathNotFound;
+            dirChecked = true;
         }
         pending = component;
     }
+    if (!dirChecked && !IsDirectory(dir))
+        return PathNotFound;
 
     if (!pending) {
         hostPath = dir.empty() ? "." : dir;
+        if (::lstat(hostPath.c_str(), &entry) != 0)
+            entry = {};
         return 0;
     }
-    const auto found = MatchEntry(dir, *pending);
+    const auto found = MatchEntry(dir, *pending, entry);
     hostPath = Join(dir, found ? *found : Win1252::ToUtf8(*pending));
     return 0;
 }

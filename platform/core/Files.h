@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // The Windows file system as the programs expect it, over POSIX.
 //
@@ -38,6 +39,9 @@ std::string DefaultDriveCRoot();
 // PathNotFound); the last component is the existing entry that matches it, or the name
 // as written (in UTF-8) where none does.
 int ResolvePath(std::string_view windowsPath, std::string& hostPath);
+// The same, with the lstat of the entry found on the way (all zero where none exists yet):
+// a caller that needs to know what the entry is then asks no second time.
+int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat& entry);
 
 // True when an entry of that name exists and is not a directory.
 bool FileExists(std::string_view windowsPath);
