@@ -98,6 +98,23 @@ TEST_F(Replacement, LinkStaysALinkAndItsTargetIsReplaced)
     EXPECT_EQ(Names(drive_.Root()), (std::set<std::string>{"elsewhere.bin", "plimsoria"}));
 }
 
+// A folder reached through a link: the new contents lie beside the file where it really is.
+TEST_F(Replacement, FolderThroughALinkKeepsItsLinkAndGetsTheNewContents)
+{
+    const fs::path elsewhere = drive_.Root() / "elsewhere";
+    fs::remove(drive_.Folder());
+    fs::create_directory(elsewhere);
+    fs::create_directory_symlink(elsewhere, drive_.Folder());
+    WriteAll(elsewhere / "Datensatz.txt", NumberedRecords(1, 3));
+
+    ArticleFile file;
+    ASSERT_EQ(Save(file, 30, 100), 0);
+
+    EXPECT_TRUE(fs::is_symlink(drive_.Folder()));
+    EXPECT_EQ(ReadAll(elsewhere / "Datensatz.txt"), NumberedRecords(30, 100));
+    EXPECT_EQ(Names(elsewhere), std::set<std::string>{"Datensatz.txt"});
+}
+
 // Refused before anything is written: the folder looks exactly as before.
 TEST_F(Replacement, RefusalsLeaveEverythingAsItWas)
 {

@@ -103,34 +103,25 @@ constexpr std::size_t GatherLimit = 1 << 20;
 
 }  // namespace
 
-int BeginReplacement(std::string_view windowsPath, Replacement& r)
-{
-    AbandonReplacement(r);
-    std::string host;
-    if (const int code = ResolvePath(windowsPath, host); code != 0)
-        return code;
+namespace {
 
+// A device or a pipe cannot be replaced; it is written in place.
+int BeginInPlace(std::string_view windowsPath, const std::string& host, Replacement& r)
+{
+    const int code = CreateShared(windowsPath, r.handle);
+    if (code == 0)
+        r.targetPath = host;
+    return code;
+}
+
+// New contents for the regular file at host, beside target (host itself, or the file a
+// link at host points to), with the file's owner and mode.
+int BeginOverFile(const std::string& host, const std::string& target, Replacement& r)
+{
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            return LastCode();
-        // A new file: the mode an ordinary creation gives it, the user's umask applied.
-        return CreateTemp(host, 0666, r);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        const int code = CreateShared(windowsPath, r.handle);
-        if (code == 0)
-            r.targetPath = host;
-        return code;
-    }
     if (const int code = ProbeWritable(host, st); code != 0)
         return code;
-
-    // Replace what the link points to, not the link.
-    char real[PATH_MAX];
-    if (::realpath(host.c_str(), real) == nullptr)
-        return LastCode();
-    if (const int code = CreateTemp(real, 0600, r); code != 0)
+    if (const int code = CreateTemp(target, 0600, r); code != 0)
         return code;
     // Owner first: changing it clears set-id bits that the mode then puts back. Only root
     // may give a file away; for anyone else the new contents simply stay the user's own.
@@ -145,6 +136,44 @@ int BeginReplacement(std::string_view windowsPath, Replacement& r)
         return code;
     }
     return 0;
+}
+
+// A link is followed to what it points to, which is then replaced, not the link.
+int BeginThroughLink(std::string_view windowsPath, const std::string& host, Replacement& r)
+{
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return LastCode();
+        return CreateTemp(host, 0666, r);  // points nowhere: the link gives way to a new file
+    }
+    if (!S_ISREG(st.st_mode))
+        return BeginInPlace(windowsPath, host, r);
+    char real[PATH_MAX];
+    if (::realpath(host.c_str(), real) == nullptr)
+        return LastCode();
+    return BeginOverFile(host, real, r);
+}
+
+}  // namespace
+
+int BeginReplacement(std::string_view windowsPath, Replacement& r)
+{
+    AbandonReplacement(r);
+    // The name is resolved once; what the walk saw of the entry decides the way on.
+    std::string host;
+    struct stat entry {};
+    if (const int code = ResolvePath(windowsPath, host, entry); code != 0)
+        return code;
+    if (entry.st_mode == 0)  // a new file: the mode an ordinary creation gives it, umask applied
+        return CreateTemp(host, 0666, r);
+    if (S_ISLNK(entry.st_mode))
+        return BeginThroughLink(windowsPath, host, r);
+    if (!S_ISREG(entry.st_mode))
+        return BeginInPlace(windowsPath, host, r);
+    // In a folder reached through links the temporary file still lies beside the file:
+    // the path names the same folder as its resolved form would.
+    return BeginOverFile(host, host, r);
 }
 
 int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, std::size_t size)
