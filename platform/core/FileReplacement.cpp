@@ -100,6 +100,8 @@ int SyncFolder(const std::string& folder)
 
 // A whole save of records fits many times over; beyond this, writes go out in parts.
 constexpr std::size_t GatherLimit = 1 << 20;
+// Room for a save of 100 records from the first one on, so the buffer does not grow.
+constexpr std::size_t GatherStart = 16 << 10;
 
 }  // namespace
 
@@ -190,6 +192,7 @@ int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, s
         if (const int code = FlushReplacement(r); code != 0)
             return code;
         r.gatheredAt = offset;
+        r.gathered.reserve(GatherStart);
     }
     const std::size_t at = static_cast<std::size_t>(offset - r.gatheredAt);
     if (r.gathered.size() < at + size)
