@@ -26,8 +26,8 @@ public:
     // Starts new contents for the file at record 0, checked as CreateEmpty checks: the
     // records written go to a temporary file beside it (gathered in memory and written in
     // one go, so a full disk may show only at CloseFile), which CloseFile flushes to the
-    // disk and puts in the file's place in one rename. Until then the file stays as it was, and
-    // for good when the object is reopened or destroyed before CloseFile.
+    // disk and puts in the file's place in one rename. Until then the file stays as it
+    // was, and for good when the object is reopened or destroyed before CloseFile.
     void CreateReplacement();
     // Opens the existing file for reading and writing at record 0, even to only read it.
     void OpenExisting();

@@ -103,10 +103,6 @@ constexpr std::size_t GatherLimit = 1 << 20;
 // Room for a save of 100 records from the first one on, so the buffer does not grow.
 constexpr std::size_t GatherStart = 16 << 10;
 
-}  // namespace
-
-namespace {
-
 // A device or a pipe cannot be replaced; it is written in place.
 int BeginInPlace(std::string_view windowsPath, const std::string& host, Replacement& r)
 {

@@ -43,8 +43,9 @@ int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, s
 // failure they stay gathered.
 int FlushReplacement(Replacement& r);
 
-// Writes the gathered bytes, flushes the new contents to the disk, renames them over the file and flushes the folder.
-// On a failure before the rename the temporary file is removed and the file is untouched.
+// Writes the gathered bytes, flushes the new contents to the disk, renames them over the
+// file and flushes the folder. On a failure before the rename (a full disk in the gathered
+// bytes' write included) the temporary file is removed and the file is untouched.
 // r holds no handle afterwards, whatever the outcome.
 int CommitReplacement(Replacement& r);
 
