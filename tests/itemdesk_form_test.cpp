@@ -731,8 +731,8 @@ TEST_P(ItemDeskFullDevice, SaveOntoAFullDeviceLeavesTheOldFileWhole)
     for (int k = 1; k <= 100; ++k)
         rows.push_back({k, Numbered(k)});
     rows[0].second[1] = "ge\xE4ndert";
-    // The failed write left its record in RecordBuffer, unblanked: record 1's filler holds
-    // what that record left there. Readers skip filler, so its texts are what counts.
+    // Record 1's filler is whatever the failed save left in RecordBuffer; readers skip
+    // filler, so its texts are what counts.
     const std::string bytes = drive_.ReadDataFile();
     ASSERT_EQ(bytes.size(), SavedFileSize);
     EXPECT_EQ(FirstDifference(bytes.substr(RecordSize), Saved(rows, false).substr(RecordSize)), "");
