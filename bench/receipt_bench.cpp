@@ -1,6 +1,7 @@
 // A receipt of 1, 21, 100 or 1000 item lines rendered to PDF by "Total", against a floor:
 // the same text lines, paged as the receipt pages them, drawn with QPainter on a QPrinter
-// writing a PDF.
+// writing a PDF, then published as any receipt that must be on disk whole is: the file
+// flushed with fsync, renamed into place, and the folder flushed so the rename lasts.
 #include "support/StartedTill.h"
 
 #include <QApplication>
@@ -15,7 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -92,9 +96,22 @@ void BM_ReceiptToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReceiptToPdf)->Arg(1)->Arg(21)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The least a receipt's file needs to be on disk whole under its name.
+bool Publish(const std::string& drawn, const std::string& published, const std::string& folder)
+{
+    const int fd = ::open(drawn.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(drawn.c_str(), published.c_str()) != 0)
+        return false;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return dir >= 0 && ::fsync(dir) == 0 && ::close(dir) == 0;
+}
+
 void BM_FloorQPainterOnQPrinter(benchmark::State& state)
 {
-    const QString file = QString::fromStdString((till->receipts / "floor.pdf").string());
+    const std::string folder = till->receipts.string();
+    const std::string drawn = folder + "/floor.pdf";
+    const std::string published = folder + "/floor-published.pdf";
+    const QString file = QString::fromStdString(drawn);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     // The receipt's own lines and pages, so that both draw the same glyphs.
@@ -120,6 +137,10 @@ void BM_FloorQPainterOnQPrinter(benchmark::State& state)
                 painter.drawText(QPointF(0, step * (i + 1)), pages[p][i]);
         }
         painter.end();
+        if (!Publish(drawn, published, folder)) {
+            state.SkipWithError("the floor's publish failed");
+            break;
+        }
     }
 }
 BENCHMARK(BM_FloorQPainterOnQPrinter)->Arg(1)->Arg(21)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
