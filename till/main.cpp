@@ -1,10 +1,12 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "FileSizeSignal.h"
 #include "FirstStart.h"
 #include "Form1.h"
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     const char* description = "Kassenscanner: eine Kasse, die das Erdöl im Einkauf zählt.";
     if (const auto status = EndsOnCommandLine(argc, argv, description, PLIMSORIA_VERSION))
         return *status;

@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "IoError.h"
 #include "Printers.h"
+#include "ChildProcess.h"
 #include "Stand.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
@@ -14,19 +15,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <optional>
-#include <poll.h>
 #include <random>
 #include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -35,22 +29,6 @@ using Till::TForm1;
 
 namespace {
 
-// The data file of one stand as the record layout lays it out, with the blanks that the
-// save's buffer holds after each record.
-std::string StandFile(long stand)
-{
-    std::string bytes;
-    for (int row = 1; row <= StandRecords; ++row)
-        bytes += RecordBytes(StandRow(stand, row), ' ');
-    return bytes;
-}
-
-// The stand that record 1 names in its UBP field.
-long StandOf(const std::string& file)
-{
-    return std::atol(FieldText(file, 0, ArticleField::ubp).c_str());
-}
-
 // Temporary files of unfinished saves beside the data file.
 int LeftoverTemps(const TempDrive& drive)
 {
@@ -58,93 +36,6 @@ int LeftoverTemps(const TempDrive& drive)
     for (const auto& entry : fs::directory_iterator(drive.Folder()))
         count += entry.path().filename().string().starts_with(".Datensatz.txt.neu-");
     return count;
-}
-
-// The itemdesk saver as a process of its own, its output read line by line.
-class Saver {
-public:
-    explicit Saver(long saves)
-    {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::string count = std::to_string(saves);
-        char* argv[] = {const_cast<char*>(SAVER_PATH), saves > 0 ? count.data() : nullptr, nullptr};
-        const int error = posix_spawn(&pid_, SAVER_PATH, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        fd_ = out[0];
-        if (error != 0)
-            throw std::runtime_error("cannot start " SAVER_PATH);
-    }
-    ~Saver()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
-        ::close(fd_);
-    }
-
-    // The next line it printed; nothing once the deadline passed or its output ended.
-    std::optional<std::string> Line(Clock::time_point deadline)
-    {
-        for (;;) {
-            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd p{fd_, POLLIN, 0};
-            if (left.count() < 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return std::nullopt;
-            char chunk[256];
-            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n <= 0)
-                return std::nullopt;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-    void Kill() { ::kill(pid_, SIGKILL); }
-
-    bool Running()
-    {
-        if (pid_ <= 0)
-            return false;
-        if (::waitpid(pid_, &status_, WNOHANG) == 0)
-            return true;
-        pid_ = -1;
-        return false;
-    }
-
-    int Wait()
-    {
-        if (pid_ > 0)
-            ::waitpid(pid_, &status_, 0);
-        pid_ = -1;
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    int status_ = 0;
-    std::string buffer_;
-};
-
-const auto Patience = std::chrono::seconds(60);  // ends a run that hangs, nothing more
-
-long ReadyStand(Saver& saver)
-{
-    const std::optional<std::string> ready = saver.Line(Clock::now() + Patience);
-    if (!ready || !ready->starts_with("ready "))
-        throw std::runtime_error("the saver did not start");
-    return std::atol(ready->c_str() + 6);
 }
 
 TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)

@@ -8,6 +8,7 @@
 // stand + 2, ... and prints each stand once its save has returned. Without SAVES it saves
 // until it is killed.
 #include "Application.h"
+#include "FileSizeSignal.h"
 #include "Form1.h"
 #include "Stand.h"
 
@@ -18,9 +19,9 @@
 
 using Itemdesk::TForm1;
 
-
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();  // as the program's own main does
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const long saves = argc > 1 ? std::atol(argv[1]) : 0;
     TApplication app(argc, argv);

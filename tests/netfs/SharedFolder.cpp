@@ -23,14 +23,6 @@ fs::path DriveFrom(const char* variable)
 
 std::string DriveVariable(const fs::path& drive) { return "PLIMSORIA_DRIVE_C=" + drive.string(); }
 
-std::string StandFile(long stand)
-{
-    std::string bytes;
-    for (int row = 1; row <= StandRecords; ++row)
-        bytes += RecordBytes(StandRow(stand, row), ' ');
-    return bytes;
-}
-
 }  // namespace
 
 fs::path LocalDrive() { return DriveFrom("NETFS_LOCAL_DRIVE"); }

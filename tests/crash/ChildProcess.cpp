@@ -1,0 +1,131 @@
+#include "ChildProcess.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+extern char** environ;
+
+ChildProcess::ChildProcess(std::vector<std::string> command)
+{
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    out_ = out[0];
+    err_ = ::memfd_create("child-stderr", MFD_CLOEXEC);
+    if (err_ < 0)
+        throw std::runtime_error("memfd_create");
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err_, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int error = ::posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + command.front());
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+    ::close(out_);
+    ::close(err_);
+}
+
+std::optional<std::string> ChildProcess::Line(Clock::time_point deadline)
+{
+    for (;;) {
+        if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+            std::string line = buffer_.substr(0, end);
+            buffer_.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{out_, POLLIN, 0};
+        if (left.count() < 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return std::nullopt;
+        char chunk[256];
+        const ssize_t n = ::read(out_, chunk, sizeof chunk);
+        if (n <= 0)
+            return std::nullopt;
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+void ChildProcess::Kill() { ::kill(pid_, SIGKILL); }
+
+bool ChildProcess::Running()
+{
+    if (pid_ <= 0)
+        return false;
+    if (::waitpid(pid_, &status_, WNOHANG) == 0)
+        return true;
+    pid_ = -1;
+    return false;
+}
+
+int ChildProcess::Wait()
+{
+    if (pid_ > 0)
+        ::waitpid(pid_, &status_, 0);
+    pid_ = -1;
+    return status_;
+}
+
+std::string ChildProcess::Errors() const
+{
+    std::string text;
+    char chunk[4096];
+    off_t at = 0;
+    for (ssize_t n; (n = ::pread(err_, chunk, sizeof chunk, at)) > 0; at += n)
+        text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+}
+
+namespace {
+
+std::vector<std::string> SaverCommand(long saves, std::vector<std::string> launcher)
+{
+    launcher.push_back(SAVER_PATH);
+    if (saves > 0)
+        launcher.push_back(std::to_string(saves));
+    return launcher;
+}
+
+}  // namespace
+
+Saver::Saver(long saves, std::vector<std::string> launcher)
+    : ChildProcess(SaverCommand(saves, std::move(launcher)))
+{
+}
+
+long ReadyStand(Saver& saver)
+{
+    const std::optional<std::string> ready = saver.Line(ChildProcess::Clock::now() + Patience);
+    if (!ready || !ready->starts_with("ready "))
+        throw std::runtime_error("the saver did not start: " + saver.Errors());
+    return std::atol(ready->c_str() + 6);
+}
