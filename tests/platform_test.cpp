@@ -1,5 +1,6 @@
 // The platform layer's own promises: texts at the widget boundary, the decimal separator,
-// the grid's cell store, nested change events and enter events that follow the active control.
+// the grid's cell store, nested change events, enter events that follow the active control
+// and a handler guard that outlives a failing error box.
 #include "CellStore.h"
 #include "DecimalMark.h"
 #include "Edit.h"
@@ -19,6 +20,14 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <new>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +214,53 @@ TEST(ChangeEvents, RunNestedForTheProgramsOwnChangesAndCarryTheirErrorsOut)
 
     EXPECT_EQ(seen, (std::vector<std::string>{"ab", "after ab", "abc", ""}));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"innen."});  // one box, for the outer run
+}
+
+// What a call wrote to standard error.
+std::string StandardErrorOf(const std::function<void()>& call)
+{
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int capture = ::memfd_create("stderr", 0);
+    ::dup2(capture, STDERR_FILENO);
+    call();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string text(4096, '\0');
+    text.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::pread(capture, text.data(), text.size(), 0))));
+    ::close(capture);
+    return text;
+}
+
+// Out of memory, the error box can fail while it is built: the guard then writes the box's
+// text to standard error and the program goes on, the next box shown as usual.
+TEST(HandlerGuard, OutlivesAnErrorBoxThatFailsItself)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> handler;
+        std::string written;  // UTF-8, after the caption
+    };
+    const Case cases[] = {
+        {"a file error with umlauts",
+         [] { throw std::runtime_error("Kapazit\xE4t der Diskette/Festplatte ersch\xF6pft"); },
+         "Kapazit\u00e4t der Diskette/Festplatte ersch\u00f6pft."},
+        {"no full stop after one", [] { throw std::runtime_error("Lesen nach Dateiende (EOF)"); },
+         "Lesen nach Dateiende (EOF)"},
+        {"out of memory itself", [] { throw std::bad_alloc(); }, "std::bad_alloc."},
+        {"no std::exception", [] { throw 42; }, "Unbekannter Fehler."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application->SetErrorSink([](const std::string&, const std::string&) { throw std::bad_alloc(); });
+        const std::string written = StandardErrorOf([&] { Application->Guard(c.handler); });
+        EXPECT_EQ(written, Application->Title() + ": " + c.written + "\n");
+
+        ErrorBoxes boxes;
+        Application->Guard([] { throw std::runtime_error("danach"); });
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"danach."});
+    }
 }
 
 }  // namespace

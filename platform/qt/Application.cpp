@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "Graphics.h"
 #include "QtText.h"
+#include "Win1252.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,6 +15,7 @@
 
 #include <cctype>
 #include <clocale>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -34,6 +36,55 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// What a handler threw that is no std::exception; it needs no memory to say so.
+class UnknownError : public std::exception {
+public:
+    const char* what() const noexcept override { return "Unbekannter Fehler"; }
+};
+
+// The last resort when the error box itself fails, as when memory is gone: the box's text
+// on standard error, made UTF-8 in a buffer on the stack, so that nothing is allocated.
+void WriteToStandardError(const std::string& caption, const char* message) noexcept
+{
+    char buffer[1024];
+    std::size_t used = 0;
+    const auto flush = [&] {
+        for (std::size_t done = 0; done < used;) {
+            const ssize_t n = ::write(STDERR_FILENO, buffer + done, used - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        used = 0;
+    };
+    const auto put = [&](unsigned char byte) {
+        const char32_t c = Win1252::Decode(byte);
+        if (used + 3 > sizeof buffer)
+            flush();
+        if (c < 0x80) {
+            buffer[used++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            buffer[used++] = static_cast<char>(0xC0 | (c >> 6));
+            buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            buffer[used++] = static_cast<char>(0xE0 | (c >> 12));
+            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (const char byte : caption)
+        put(static_cast<unsigned char>(byte));
+    put(':');
+    put(' ');
+    unsigned char last = 0;
+    for (const char* p = message; *p != '\0'; ++p)
+        put(last = static_cast<unsigned char>(*p));
+    if (last > '.')  // the box's full stop
+        put('.');
+    put('\n');
+    flush();
+}
 
 }  // namespace
 
@@ -113,10 +164,19 @@ void TApplication::Guard(const std::function<void()>& handler) noexcept
         try {
             throw;
         } catch (const std::exception& error) {
-            ShowException(error);
+            Report(error);
         } catch (...) {
-            ShowException(std::runtime_error("Unbekannter Fehler"));
+            Report(UnknownError());
         }
+    }
+}
+
+void TApplication::Report(const std::exception& error) noexcept
+{
+    try {
+        ShowException(error);
+    } catch (...) {
+        WriteToStandardError(state_->title, error.what());
     }
 }
 

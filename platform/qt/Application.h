@@ -27,7 +27,7 @@ public:
     int Run(TForm& mainForm);
 
     // Runs one event handler. An exception ends it and reaches the default error box;
-    // nothing crosses Qt's event loop.
+    // nothing crosses Qt's event loop, not even a failure of the box itself.
     void Guard(const std::function<void()>& handler) noexcept;
 
     // Runs a widget call that may fire events of our own at once (a text set from inside
@@ -50,6 +50,9 @@ public:
     void SetQuestionSink(QuestionSink sink);
 
 private:
+    // The default error box; should that fail too, the message goes to standard error.
+    void Report(const std::exception& error) noexcept;
+
     struct State;
     std::unique_ptr<State> state_;
 };
