@@ -70,13 +70,15 @@ void TForm1::StringGrid1Enter()
     for (;;) {
         const bool atEnd = DataFile.AtEnd();
         DataFile.CheckIo();
-        if (atEnd)
+        // Rows after the hundredth are neither shown nor saved, so a longer file, which
+        // this program never writes, is read no further, as the till reads it.
+        if (atEnd || RecordNumber > RecordsSaved)
             break;
         DataFile.SeekRecord(RecordNumber - 1);
         DataFile.CheckIo();
         DataFile.ReadRecord(RecordBuffer);
         DataFile.CheckIo();
-        RecordBufferToRow();  // records 100 and beyond go into rows the grid does not show
+        RecordBufferToRow();  // record 100 goes into the row the grid does not show
         BlankRecordBuffer();
         RecordNumber = RecordNumber + 1;
     }

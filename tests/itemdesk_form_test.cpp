@@ -346,8 +346,10 @@ TEST_F(ItemDesk, EveryRecordGoesIntoItsRow)
         {"no record", "", 0, {}},
         {"five records", FileOf(5), 5, {}},
         {"a hundred: the last one in the hidden row", FileOf(100), 100, {}},
-        {"120 records: rows 100 to 120 unseen", FileOf(120), 120, {}},
+        {"120 records: the first 100, the rest not read", FileOf(120), 100, {}},
         {"five records and 20 more bytes", FileOf(5) + std::string(20, 'z'), 5, {PastEnd}},
+        {"100 records and 20 more bytes, which are not read", FileOf(100) + std::string(20, 'z'),
+         100, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,8 +363,29 @@ TEST_F(ItemDesk, EveryRecordGoesIntoItsRow)
         for (int row = 1; row <= c.loaded; ++row)
             ASSERT_EQ(RowOf(form.StringGrid1, row), Numbered(row)) << "row " << row;
         EXPECT_EQ(RowOf(form.StringGrid1, c.loaded + 1), Texts{});
+        EXPECT_EQ(RowOf(form.StringGrid1, 120), Texts{});
         EXPECT_EQ(FirstDifference(drive_.ReadDataFile(), c.bytes), "");  // loading writes nothing
     }
+}
+
+// A huge file (a gigabyte, mostly a hole, ending in part of a record) is read up to its
+// hundredth record and no further: no wait, no memory spent on rows nobody sees, no error.
+TEST_F(ItemDesk, AHugeFileIsReadUpToTheHundredthRecord)
+{
+    drive_.WriteDataFile(FileOf(101));
+    fs::resize_file(drive_.DataFile(), (std::uintmax_t{1} << 30) + 55);
+    TForm1 form;
+    ShowAndSettle(form);
+
+    EXPECT_TRUE(boxes_.texts.empty());
+    EXPECT_EQ(RowOf(form.StringGrid1, 100), Numbered(100));
+    EXPECT_EQ(RowOf(form.StringGrid1, 101), Texts{});
+
+    ClickSave(form);
+    std::vector<std::pair<int, Texts>> rows;
+    for (int k = 1; k <= 100; ++k)
+        rows.push_back({k, Numbered(k)});
+    EXPECT_EQ(FirstDifference(drive_.ReadDataFile(), Saved(rows, false)), "");
 }
 
 // Rows after the last record keep what they hold: a shorter file clears nothing.
