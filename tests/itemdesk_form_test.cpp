@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "support/FileChecks.h"
+#include "support/SecondUser.h"
 
 #include <gtest/gtest.h>
 
@@ -660,6 +661,34 @@ TEST_F(ItemDesk, RefusedSavesLeaveTheFileAsItWas)
             EXPECT_EQ(Names(drive.Root()), std::set<std::string>{});  // nothing created
         }
     }
+}
+
+// While the window is open, another user swaps the data file for a link to a file of root's
+// in a folder that all may write to: the save of root's itemdesk is refused, the file the
+// link points to stays as it was, and what was typed stays in the grid.
+TEST_F(ItemDesk, ASaveThroughAnotherUsersLinkIsRefused)
+{
+    if (!SecondUserAvailable())
+        GTEST_SKIP() << "needs root and the user nobody";
+    fs::permissions(drive_.Root(), static_cast<fs::perms>(0755));
+    fs::permissions(drive_.Folder(), static_cast<fs::perms>(0777));
+    const fs::path rootsFile = drive_.Root() / ".bashrc";
+    std::ofstream(rootsFile) << "alias ll='ls -l'\n";
+    drive_.WriteDataFile(FileOf(3));
+    TForm1 form;
+    ShowAndSettle(form);
+    TypeIntoCell(form.StringGrid1, 1, 1, "neu");
+    ASSERT_TRUE(RunAsSecondUser({"ln", "-sfn", rootsFile.string(), drive_.DataFile().string()}));
+
+    ClickSave(form);
+
+    EXPECT_EQ(boxes_.texts, std::vector<std::string>{Refused});
+    EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+    std::ifstream in(rootsFile);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "alias ll='ls -l'\n")
+        << "the save wrote root's file";
+    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "neu");
+    EXPECT_TRUE(form.StringGrid1.Edited());
 }
 
 // --- A save never destroys the file --------------------------------------------------------

@@ -39,7 +39,7 @@ std::string TempNameFor(const std::string& target)
 // counts as read-only even for root.
 int ProbeWritable(const std::string& path, struct stat& st)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return LastCode();
     const int code = ::fstat(fd, &st) == 0 ? 0 : LastCode();
@@ -136,21 +136,27 @@ int BeginOverFile(const std::string& host, const std::string& target, Replacemen
     return 0;
 }
 
-// A link is followed to what it points to, which is then replaced, not the link.
+// A link is followed, as far as FollowTrustedLinks allows, to what it leads to, which is
+// then replaced, not the link.
 int BeginThroughLink(std::string_view windowsPath, const std::string& host, Replacement& r)
 {
+    std::string target;
+    if (const int code = FollowTrustedLinks(host, target); code != 0)
+        return code;
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) {
+    if (::lstat(target.c_str(), &st) != 0) {
         if (errno != ENOENT)
             return LastCode();
         return CreateTemp(host, 0666, r);  // points nowhere: the link gives way to a new file
     }
     if (!S_ISREG(st.st_mode))
         return BeginInPlace(windowsPath, host, r);
-    char real[PATH_MAX];
-    if (::realpath(host.c_str(), real) == nullptr)
+    // Only the folder is made canonical: the name itself was checked, and the rename never
+    // follows it.
+    char folder[PATH_MAX];
+    if (::realpath(FolderOf(target).c_str(), folder) == nullptr)
         return LastCode();
-    return BeginOverFile(host, real, r);
+    return BeginOverFile(target, std::string(folder) + "/" + NameOf(target), r);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 //
 // The file keeps its name as found (case included), its permission bits and, as far as
 // the caller may set them, its owner and group; a symbolic link stays a link and its
-// target is replaced. A file that cannot be replaced (a device, a pipe) is written in place,
-// as CreateShared opens it. Codes as in Files.h.
+// target is replaced, where FollowTrustedLinks follows it. A file that cannot be replaced
+// (a device, a pipe) is written in place, as CreateShared opens it. Codes as in Files.h.
 namespace Files {
 
 struct Replacement {

@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Files {
 namespace {
@@ -96,6 +97,17 @@ bool IsDirectory(const std::string& path, const struct stat& info)
 }
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// As many links in a row as the kernel follows before it gives up with ELOOP.
+constexpr int MaxLinksInARow = 40;
 
 std::string HomeDirectory()
 {
@@ -188,6 +200,33 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat
     return 0;
 }
 
+int FollowTrustedLinks(const std::string& hostPath, std::string& target)
+{
+    std::string path = hostPath;
+    for (int links = 0; links <= MaxLinksInARow; ++links) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            target = std::move(path);  // where nothing is, the opening tells why
+            return 0;
+        }
+        const std::string folder = FolderOf(path);
+        struct stat owner {};
+        if (::stat(folder.c_str(), &owner) != 0)
+            return CodeFromErrno(errno);
+        if (link.st_uid != ::geteuid() && link.st_uid != 0 && link.st_uid != owner.st_uid)
+            return AccessDenied;
+        char next[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), next, sizeof next);
+        if (length < 0)
+            return CodeFromErrno(errno);
+        if (static_cast<std::size_t>(length) == sizeof next)
+            return CodeFromErrno(ENAMETOOLONG);
+        const std::string_view destination(next, static_cast<std::size_t>(length));
+        path = destination.starts_with('/') ? std::string(destination) : Join(folder, destination);
+    }
+    return CodeFromErrno(ELOOP);
+}
+
 bool FileExists(std::string_view windowsPath)
 {
     std::string host;
@@ -206,12 +245,15 @@ bool HasNoWriteBit(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 int OpenHost(std::string_view windowsPath, bool create, int& handle)
 {
     handle = NoHandle;
-    std::string host;
+    std::string host, target;
     if (const int code = ResolvePath(windowsPath, host); code != 0)
         return code;
-    // No O_TRUNC here: a read-only file must be refused before anything is cut.
-    const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0);
-    const int fd = ::open(host.c_str(), flags, 0666);
+    if (const int code = FollowTrustedLinks(host, target); code != 0)
+        return code;
+    // No O_TRUNC here: a read-only file must be refused before anything is cut. No link
+    // either: one swapped in since the links were checked is refused, not followed.
+    const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (create ? O_CREAT : 0);
+    const int fd = ::open(target.c_str(), flags, 0666);
     if (fd < 0)
         return CodeFromErrno(errno);
     struct stat st {};

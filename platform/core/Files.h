@@ -43,10 +43,18 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath);
 // a caller that needs to know what the entry is then asks no second time.
 int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat& entry);
 
+// The entry that a host path leads to through its symbolic links (the path itself when
+// it is none). A link is followed only where the kernel's protected-links rule would follow
+// it: when it belongs to the user running the program, to root, or to the owner of the
+// folder it lies in. Anybody else's link is refused with AccessDenied: planted in a folder
+// that others may write to, it would make a save replace a file of its owner's choosing.
+int FollowTrustedLinks(const std::string& hostPath, std::string& target);
+
 // True when an entry of that name exists and is not a directory.
 bool FileExists(std::string_view windowsPath);
 
 // Opens an existing file for reading and writing; others may read and write meanwhile.
+// Symbolic links are followed as FollowTrustedLinks allows.
 int OpenShared(std::string_view windowsPath, int& handle);
 
 // Creates the file, or cuts an existing one to 0 bytes, and opens it as OpenShared does.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A second user of the machine, "nobody", for files that someone else made. Only root can
+// act as another user, so tests that need one skip where this says no.
+bool SecondUserAvailable();
+
+// The second user's id.
+unsigned SecondUserId();
+
+// Runs a command as the second user (runuser); true when it ran and succeeded.
+bool RunAsSecondUser(const std::vector<std::string>& command);
+
+// A symbolic link that the second user plants at link, pointing to target.
+bool PlantLinkAsSecondUser(const std::filesystem::path& target, const std::filesystem::path& link);
