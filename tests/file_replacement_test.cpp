@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -372,23 +374,45 @@ TEST_F(Replacement, FailedRenameRemovesTheNewContents)
 
 namespace {
 
-// A save killed half-way left its temporary file; the next save clears it away, but never
-// the one of a save still running in another process.
+// A save killed half-way left its temporary file; the next save clears it away once it is
+// provably nobody's: no save holds its lock, and it is older than a few minutes.
 TEST_F(Replacement, LeftoversOfKilledSavesAreRemovedByTheNextSave)
 {
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_GT(ended, 0);
-    ::waitpid(ended, nullptr, 0);
-    const std::string leftover = ".Datensatz.txt.neu-" + std::to_string(ended) + "-0";
-    const std::string running = ".Datensatz.txt.neu-1-0";  // init never ends
-    WriteAll(drive_.Folder() / leftover, "halb");
-    WriteAll(drive_.Folder() / running, "im Gang");
+    struct Case {
+        const char* name;
+        bool locked;  // a save is still running on it, in whatever process, namespace or host
+        bool old;     // last written ten minutes ago
+        bool removed;
+    };
+    const Case cases[] = {
+        {"killed long ago", false, true, true},
+        {"killed a moment ago, or a save that has just begun", false, false, false},
+        {"a long save still running", true, true, false},
+        {"a save still running", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        // Another host's save: its process number means nothing here.
+        const fs::path temp = drive.Folder() / ".Datensatz.txt.neu-anderswo-1-0";
+        WriteAll(temp, "halb");
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (c.locked) {
+            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+        }
+        if (c.old)
+            fs::last_write_time(temp, fs::file_time_type::clock::now() - std::chrono::minutes(10));
 
-    ArticleFile file;
-    EXPECT_EQ(Save(file, 1, 100), 0);
-    EXPECT_EQ(Names(drive_.Folder()), (std::set<std::string>{running, "Datensatz.txt"}));
+        ArticleFile file;
+        EXPECT_EQ(Save(file, 1, 100), 0);
+        EXPECT_EQ(fs::exists(temp), !c.removed);
+        EXPECT_EQ(ReadAll(drive.DataFile()), NumberedRecords(1, 100));
+        ::close(fd);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +27,26 @@ std::string FolderOf(const std::string& path)
 
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// The name of this machine as the temporary files carry it; a slash would make it a folder.
+std::string HostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return "unbekannt";
+    std::string host = name;
+    for (char& c : host)
+        if (c == '/')
+            c = '_';
+    return host;
+}
+
 // Hidden and with a suffix of its own, so that no case-insensitive search for the data
-// file's name can ever find it.
+// file's name can ever find it; host, process and serial keep saves apart, wherever they run.
 std::string TempNameFor(const std::string& target)
 {
     static std::atomic<unsigned> serial{0};
-    return FolderOf(target) + "/." + NameOf(target) + ".neu-" + std::to_string(::getpid()) + "-"
-           + std::to_string(serial.fetch_add(1));
+    return FolderOf(target) + "/." + NameOf(target) + ".neu-" + HostName() + "-"
+           + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
 }
 
 // The same refusal as an opening for writing: access rights, and a mode without write bits
@@ -49,7 +63,30 @@ int ProbeWritable(const std::string& path, struct stat& st)
     return (st.st_mode & 0222) == 0 ? AccessDenied : 0;
 }
 
-// A save killed half-way leaves its temporary file behind; its process is gone for good.
+// A running save holds a lock on its temporary file. It is a lock of the open file
+// description, not of the process: it means the same in every process-ID namespace and on
+// every host that shares the folder over a network file system, and it ends with the save's
+// process, however that ends.
+bool Lock(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;  // from the start, to the end of the file
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// A save takes its lock a moment after creating its file, and where the file system has no
+// locks it has none at all; a file this young may be such a one, so only older ones count.
+constexpr auto LeftoverAge = std::chrono::minutes(5);
+
+bool OldEnoughToBeLeftOver(const struct stat& st)
+{
+    return std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime)
+           > LeftoverAge;
+}
+
+// A save killed half-way leaves its temporary file behind. It goes only once it is provably
+// nobody's: no running save holds its lock, and it is older than LeftoverAge.
 void RemoveLeftoversOfEndedSaves(const std::string& target)
 {
     const std::string folder = FolderOf(target);
@@ -58,12 +95,19 @@ void RemoveLeftoversOfEndedSaves(const std::string& target)
     if (dir == nullptr)
         return;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix))
+        if (!std::string_view(entry->d_name).starts_with(prefix))
             continue;
-        const long pid = std::strtol(entry->d_name + prefix.size(), nullptr, 10);
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        const int fd = ::openat(::dirfd(dir), entry->d_name,
+                                O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && OldEnoughToBeLeftOver(opened)
+            && Lock(fd, F_RDLCK)
+            && ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
     }
     ::closedir(dir);
 }
@@ -75,6 +119,8 @@ int CreateTemp(const std::string& target, mode_t mode, Replacement& r)
         std::string temp = TempNameFor(target);
         const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
+            // Without locks on the file system nobody can take its lock either: it stays.
+            Lock(fd, F_WRLCK);
             r.handle = fd;
             r.tempPath = std::move(temp);
             r.targetPath = target;
@@ -223,6 +269,11 @@ int CommitReplacement(Replacement& r)
         return code;
     }
     int code = FlushReplacement(r);
+    // A second descriptor of the same open file keeps its lock past the checked close,
+    // until the temporary name is gone.
+    const int keeper = ::fcntl(r.handle, F_DUPFD_CLOEXEC, 0);
+    if (code == 0 && keeper < 0)
+        code = LastCode();
     if (code == 0 && ::fsync(r.handle) != 0)
         code = LastCode();
     if (const int closed = Close(r.handle); code == 0)
@@ -232,8 +283,11 @@ int CommitReplacement(Replacement& r)
         code = LastCode();
     if (code != 0) {
         AbandonReplacement(r);
+        if (keeper >= 0)
+            ::close(keeper);
         return code;
     }
+    ::close(keeper);
     code = SyncFolder(FolderOf(r.targetPath));
     r = {};
     return code;

@@ -19,6 +19,9 @@
 // the caller may set them, its owner and group; a symbolic link stays a link and its
 // target is replaced, where FollowTrustedLinks follows it. A file that cannot be replaced
 // (a device, a pipe) is written in place, as CreateShared opens it. Codes as in Files.h.
+//
+// The temporary file ".NAME.neu-HOST-PID-N" is locked while its save runs. A save removes
+// the ones that killed saves left behind: those no save holds and older than a few minutes.
 namespace Files {
 
 struct Replacement {

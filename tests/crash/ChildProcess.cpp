@@ -19,6 +19,10 @@ ChildProcess::ChildProcess(std::vector<std::string> command)
     if (::pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     out_ = out[0];
+    int in[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    in_ = in[1];
     err_ = ::memfd_create("child-stderr", MFD_CLOEXEC);
     if (err_ < 0)
         throw std::runtime_error("memfd_create");
@@ -29,6 +33,7 @@ ChildProcess::ChildProcess(std::vector<std::string> command)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_, STDERR_FILENO);
     posix_spawnattr_t attributes;
@@ -41,6 +46,7 @@ ChildProcess::ChildProcess(std::vector<std::string> command)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    ::close(in[0]);
     if (error != 0)
         throw std::runtime_error("cannot start " + command.front());
 }
@@ -51,8 +57,16 @@ ChildProcess::~ChildProcess()
         ::kill(pid_, SIGKILL);
         Wait();
     }
+    CloseInput();
     ::close(out_);
     ::close(err_);
+}
+
+void ChildProcess::CloseInput()
+{
+    if (in_ >= 0)
+        ::close(in_);
+    in_ = -1;
 }
 
 std::optional<std::string> ChildProcess::Line(Clock::time_point deadline)

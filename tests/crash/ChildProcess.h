@@ -23,6 +23,8 @@ public:
     // The next line it printed; nothing once the deadline passed or its output ended.
     std::optional<std::string> Line(Clock::time_point deadline);
 
+    // Ends its standard input, which stays open until then.
+    void CloseInput();
     void Kill();
     bool Running();
     // The wait status.
@@ -32,6 +34,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int in_ = -1;
     int out_ = -1;
     int err_ = -1;
     int status_ = 0;

@@ -38,6 +38,14 @@ int LeftoverTemps(const TempDrive& drive)
     return count;
 }
 
+// Makes them ten minutes old, as a killed save's file is by the time anyone notices it.
+void AgeLeftoverTemps(const TempDrive& drive)
+{
+    for (const auto& entry : fs::directory_iterator(drive.Folder()))
+        if (entry.path().filename().string().starts_with(".Datensatz.txt.neu-"))
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(10));
+}
+
 TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
 {
     TempDrive drive;
@@ -85,10 +93,12 @@ TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
         ASSERT_TRUE(stand == last || stand == last + 1)
             << "stand " << stand << " after the report of " << last << ", seed " << seed;
         (stand == last ? reported : notYetReported) += 1;
-        // A save cut short leaves its temporary file only until the next save clears it away.
+        // A save cut short leaves its temporary file only until the next save clears it away,
+        // once it is older than a save's lock-free first moment could be: aged here.
         const int temps = LeftoverTemps(drive);
         ASSERT_LE(temps, 1) << "temporary files of ended saves pile up, kill " << kill;
         midSave += temps;
+        AgeLeftoverTemps(drive);
     }
     const auto window = std::chrono::duration_cast<std::chrono::microseconds>(oneSave * 4);
     std::printf("report: %d SIGKILLs of itemdesk saving, each within %lld us of its first save "
