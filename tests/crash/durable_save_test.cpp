@@ -1,0 +1,128 @@
+// The order in which a save puts its new contents on the disk, from the system calls of the
+// real itemdesk under strace: a killed process cannot show it, the page cache outlives it.
+#include "ChildProcess.h"
+#include "Stand.h"
+#include "support/FileChecks.h"
+#include "support/TempDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// strace's lines of all threads, each call whole again where another thread cut it in two.
+std::vector<std::string> Calls(const fs::path& log)
+{
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> unfinished;  // by thread
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const auto space = line.find(' ');
+        const std::string thread = line.substr(0, space);
+        std::string call = line.substr(space + 1);
+        if (const auto cut = call.find(" <unfinished ...>"); cut != std::string::npos) {
+            unfinished[thread] = call.substr(0, cut);
+            continue;
+        }
+        if (call.starts_with("<... ")) {
+            call = unfinished[thread] + call.substr(call.find(" resumed>") + 9);
+            unfinished.erase(thread);
+        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// What the save did, in the order it did it.
+struct Save {
+    bool locked = false;                    // the temporary file's write lock, taken
+    std::optional<std::size_t> contentsSynced, renamed, folderSynced;
+    std::size_t openAtRename = 0;           // descriptors of the temporary file then
+    std::string temp, target;
+};
+
+Save Follow(const std::vector<std::string>& calls)
+{
+    static const std::regex open(R"re(openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]*).*\) += (\d+))re");
+    static const std::regex lock(R"re(fcntl\((\d+), F_OFD_SETLK, \{l_type=F_WRLCK.*\) += 0)re");
+    static const std::regex dup(R"re(fcntl\((\d+), F_DUPFD(_CLOEXEC)?, .*\) += (\d+))re");
+    static const std::regex sync(R"re(f(data)?sync\((\d+)\) += 0)re");
+    static const std::regex close(R"re(close\((\d+)\) += -?\d+)re");
+    static const std::regex rename(R"re(rename(at2?)?\((AT_FDCWD, )?"([^"]*)", (AT_FDCWD, )?"([^"]*)".*\) += 0)re");
+    Save save;
+    std::set<std::string> tempFds;            // open descriptors of the temporary file
+    std::map<std::string, std::string> paths;  // what each open descriptor was opened as
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        std::smatch m;
+        const std::string& call = calls[k];
+        if (std::regex_search(call, m, open)) {
+            paths[m[3]] = m[1];
+            if (m[1].str().find("/.Datensatz.txt.neu-") != std::string::npos
+                && m[2].str().find("O_CREAT") != std::string::npos) {
+                save.temp = m[1];
+                tempFds.insert(m[3]);
+            }
+        } else if (std::regex_search(call, m, lock)) {
+            save.locked |= tempFds.contains(m[1]);
+        } else if (std::regex_search(call, m, dup)) {
+            paths[m[3]] = paths[m[1]];
+            if (tempFds.contains(m[1]))
+                tempFds.insert(m[3]);
+        } else if (std::regex_search(call, m, sync)) {
+            if (!save.renamed && tempFds.contains(m[2]))
+                save.contentsSynced = k;
+            if (save.renamed && paths[m[2]] == fs::path(save.target).parent_path().string())
+                save.folderSynced = k;
+        } else if (std::regex_search(call, m, close)) {
+            tempFds.erase(m[1]);
+            paths.erase(m[1]);
+        } else if (std::regex_search(call, m, rename)) {
+            if (m[3] == save.temp) {
+                save.renamed = k;
+                save.target = m[5];
+                save.openAtRename = tempFds.size();
+            }
+        }
+    }
+    return save;
+}
+
+// The new contents are on the disk before they take the file's name, the name is on the
+// disk after the rename, and the temporary file is locked from its first moment until it
+// has been renamed, so that no other save can take it for a dead one's.
+TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
+{
+    TempDrive drive;
+    drive.WriteDataFile(StandFile(0));
+    const fs::path log = drive.Root() / "strace.log";
+    Saver saver(1, {"strace", "-f", "-qq", "-s", "4096", "-o", log.string(), "-e",
+                    "trace=openat,fcntl,close,fsync,fdatasync,rename,renameat,renameat2"});
+    ReadyStand(saver);
+    while (saver.Line(ChildProcess::Clock::now() + Patience)) {
+    }
+    ASSERT_EQ(saver.Wait(), 0) << saver.Errors();
+    ASSERT_EQ(drive.ReadDataFile(), StandFile(1));
+
+    const Save save = Follow(Calls(log));
+    ASSERT_FALSE(save.temp.empty()) << "no temporary file created";
+    ASSERT_TRUE(save.renamed) << "the temporary file never took the name";
+    EXPECT_EQ(fs::canonical(save.target), fs::canonical(drive.DataFile()));
+    EXPECT_TRUE(save.locked);
+    EXPECT_GE(save.openAtRename, 1u) << "the lock ended before the rename";
+    ASSERT_TRUE(save.contentsSynced) << "the new contents were not synced before the rename";
+    EXPECT_LT(*save.contentsSynced, *save.renamed);
+    ASSERT_TRUE(save.folderSynced) << "the folder was not synced after the rename";
+    EXPECT_GT(*save.folderSynced, *save.renamed);
+}
+
+}  // namespace
