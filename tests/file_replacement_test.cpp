@@ -54,9 +54,12 @@ TEST_F(Replacement, NewContentsTakeTheFilesNameAndMode)
         unsigned mode;           // of the existing file
         mode_t umask;
         unsigned expectedMode;
+        bool asRoot = false;     // only root may write a file whose owner bits refuse it
     };
     const Case cases[] = {
         {"usual file", "plimsoria", "Datensatz.txt", 0644, 022, 0644},
+        {"set-id and sticky bits", "plimsoria", "Datensatz.txt", 07754, 022, 07754},
+        {"only the group may write: still writable", "plimsoria", "Datensatz.txt", 0464, 022, 0464, true},
         {"narrow bits", "plimsoria", "Datensatz.txt", 0600, 022, 0600},
         {"wide bits beyond the umask", "plimsoria", "Datensatz.txt", 0666, 077, 0666},
         {"names in another case", "PLIMSORIA", "DATENSATZ.TXT", 0640, 022, 0640},
@@ -64,6 +67,8 @@ TEST_F(Replacement, NewContentsTakeTheFilesNameAndMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.asRoot && ::geteuid() != 0)
+            continue;
         TempDrive drive;
         fs::rename(drive.Folder(), drive.Root() / c.folder);
         const fs::path folder = drive.Root() / c.folder;

@@ -225,7 +225,7 @@ TEST_F(FilesTest, OpeningFailsWithTheWindowsCodes)
         int openCode;
         int createCode;
     };
-    const auto readOnly = [](fs::perms mode) {
+    const auto withMode = [](fs::perms mode) {
         return [mode](const fs::path& d) {
             fs::create_directory(d / "plimsoria");
             WriteBytes(d / "plimsoria" / "Datensatz.txt", 220);
@@ -247,9 +247,13 @@ TEST_F(FilesTest, OpeningFailsWithTheWindowsCodes)
          DataPath, 3, 3},
         {"other drive", [](const fs::path& d) { fs::create_directory(d / "plimsoria"); },
          "d:\\plimsoria\\Datensatz.txt", 3, 3},
-        {"read-only 0444", readOnly(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read),
+        {"read-only 0444", withMode(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read),
          DataPath, 5, 5},
-        {"no permissions at all", readOnly(fs::perms::none), DataPath, 5, 5},
+        {"no permissions at all", withMode(fs::perms::none), DataPath, 5, 5},
+        // A write bit for the group is a write bit: root may write, the owner alone may not.
+        {"only the group may write 0464",
+         withMode(fs::perms::owner_read | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read),
+         DataPath, ::geteuid() == 0 ? 0 : 5, ::geteuid() == 0 ? 0 : 5},
         {"name is a directory",
          [](const fs::path& d) { fs::create_directories(d / "plimsoria" / "Datensatz.txt"); }, DataPath, 5, 5},
     };
