@@ -130,6 +130,21 @@ TEST_F(FilesTest, ComponentsMatchExactFirstThenFirstInByteOrder)
         {"Y diaeresis pairs with 0xFF", {"\xC5\xB8"}, "\xFF", "\xC5\xB8"},
         {"signs are no letters", {"a\xC3\x97" "b"}, "a\xF7" "b", "a\xC3\xB7" "b"},
         {"new name in UTF-8", {}, "Gr\xFC\xDF" "e.txt", "Gr\xC3\xBC\xC3\x9F" "e.txt"},
+        // The first byte of 0x80..0x9F, and the first and last letter of every folding range,
+        // each beside the sign just outside it.
+        {"euro sign, byte 0x80", {"\xE2\x82\xAC" "URO"}, "\x80" "uro", "\xE2\x82\xAC" "URO"},
+        {"Y diaeresis, byte 0x9F", {"\xC3\xBF"}, "\x9F", "\xC3\xBF"},
+        {"A and Z", {"AZ"}, "az", "AZ"},
+        {"@ before A is no letter", {"@"}, "`", "`"},
+        {"[ after Z is no letter", {"["}, "{", "{"},
+        {"A grave, 0xC0", {"\xC3\x80"}, "\xE0", "\xC3\x80"},
+        {"inverted question mark before it", {"\xC2\xBF"}, "\xDF", "\xC3\x9F"},
+        {"O diaeresis before the multiplication sign", {"\xC3\x96"}, "\xF6", "\xC3\x96"},
+        {"O stroke after it", {"\xC3\x98"}, "\xF8", "\xC3\x98"},
+        {"thorn, 0xDE", {"\xC3\x9E"}, "\xFE", "\xC3\x9E"},
+        {"sharp s after it has no capital", {"\xC3\x9F"}, "\xFF", "\xC3\xBF"},
+        {"OE ligature", {"\xC5\x92"}, "\x9C", "\xC5\x92"},
+        {"Z caron", {"\xC5\xBD"}, "\x9E", "\xC5\xBD"},
     };
     int n = 0;
     for (const Case& c : cases) {
