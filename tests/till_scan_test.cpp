@@ -37,6 +37,12 @@ const std::string Boiler = "4000000617280";   // 6172.8
 const std::string Unknown = "4999999999999";
 const std::string Tanker = "4000000000038";   // 1E38: its kilometres overflow a six-byte real
 const std::string Pipeline = "4000000000208";  // 2E8: its kilometres exceed 32 bits
+// The thresholds of the labels' alignment: 10, 100, 1000, 10000 km, and 100 l.
+const std::string Canister = "4000000000050";  // 0.5
+const std::string Barrel = "4000000000500";    // 5
+const std::string Drum = "4000000005000";      // 50
+const std::string Tank = "4000000010000";      // 100
+const std::string Silo = "4000000050000";      // 500
 
 std::vector<ArticleRecord> TestTable()
 {
@@ -53,6 +59,11 @@ std::vector<ArticleRecord> TestTable()
         Article(Boiler, "Heizkessel", "6172.8"),
         Article(Tanker, "Tanker", "1E38"),
         Article(Pipeline, "Pipeline", "2E8"),
+        Article(Canister, "Kanister", "0.5"),
+        Article(Barrel, "Fass", "5"),
+        Article(Drum, "Trommel", "50"),
+        Article(Tank, "Tank", "100"),
+        Article(Silo, "Silo", "500"),
     };
 }
 
@@ -123,6 +134,12 @@ const ScanCase ScanCases[] = {
     {"12.75 alone", {Charcoal}, {{1, {"1", "Grillkohle", "12.75", "255"}}}, " 12.7", "  255"},
     {"150 alone", {HeatingOil}, {{1, {"1", "Heiz\xF6l 100 l", "150", "3000"}}}, "150", " 3000"},
     {"10 alone", {Tyre}, {{1, {"1", "Ersatzreifen", "10", "200"}}}, " 10", "  200"},
+    // Each threshold itself already takes the wider text.
+    {"exactly 10 km", {Canister}, {{1, {"1", "Kanister", "0.5", "10"}}}, "  0.5", "   10"},
+    {"exactly 100 km", {Barrel}, {{1, {"1", "Fass", "5", "100"}}}, "  5", "  100"},
+    {"exactly 1000 km", {Drum}, {{1, {"1", "Trommel", "50", "1000"}}}, " 50", " 1000"},
+    {"exactly 10000 km", {Silo}, {{1, {"1", "Silo", "500", "10000"}}}, "500", "10000"},
+    {"exactly 100 l", {Tank}, {{1, {"1", "Tank", "100", "2000"}}}, "100", " 2000"},
     {"0.37 alone", {Apples}, {{1, {"1", "\xC4pfel", "0.37", "7"}}}, std::nullopt, std::nullopt},
     {"quantity 0 takes the line out of the totals", {Bread, "x0"},
      {{1, {"0", "Roggenbrot", "0", "0"}}}, "  0", "    0"},
