@@ -145,6 +145,26 @@ TEST_F(TillReceipt, ReturnEnterAndSpaceOnTheFocusedTotalPrint)
     EXPECT_TRUE(boxes_.texts.empty());
 }
 
+// The longest description the data file holds, from the file through the grid onto the
+// receipt and into its PDF, every character of it.
+TEST_F(TillReceipt, AThirtyCharacterDescriptionGoesThroughWhole)
+{
+    const std::string description = "Sonnenblumen\xF6l kaltgepresst 1l";
+    ASSERT_EQ(description.size(), 30u);
+    auto form = ::StartTill(drive_, {Article(Code(1), description, "2.5")});
+    Scan(*form, Code(1));
+    EXPECT_EQ(form->StringGrid1.Cell(1, 1), description);
+    const std::string oilCaption = form->Label1.Caption();
+    const std::string kmCaption = form->Label2.Caption();
+    ClickTotal(*form);
+
+    const Lines expected = Receipt({"1  " + description + "    2.5     50"}, oilCaption, kmCaption);
+    ASSERT_EQ(form->ReceiptChannelForTests().Pages().size(), 1u);
+    EXPECT_EQ(form->ReceiptChannelForTests().Pages()[0], expected);
+    ASSERT_EQ(Pdfs().size(), 1u);
+    EXPECT_EQ(PdfTextLines(Pdfs()[0]), Normalised(expected));
+}
+
 TEST_F(TillReceipt, AnEmptySalePrintsHeadingAndFootAlone)
 {
     auto form = StartTill({"2.5"});
