@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,7 +30,8 @@ std::vector<std::string> Calls(const fs::path& log)
     for (std::string line; std::getline(in, line);) {
         const auto space = line.find(' ');
         const std::string thread = line.substr(0, space);
-        std::string call = line.substr(space + 1);
+        // strace pads short process numbers with blanks.
+        std::string call = line.substr(std::min(line.find_first_not_of(' ', space), line.size()));
         if (const auto cut = call.find(" <unfinished ...>"); cut != std::string::npos) {
             unfinished[thread] = call.substr(0, cut);
             continue;
@@ -45,8 +47,7 @@ std::vector<std::string> Calls(const fs::path& log)
 
 // What the save did, in the order it did it.
 struct Save {
-    bool locked = false;                    // the temporary file's write lock, taken
-    std::optional<std::size_t> contentsSynced, renamed, folderSynced;
+    std::optional<std::size_t> locked, firstWrite, contentsSynced, renamed, folderSynced;
     std::size_t openAtRename = 0;           // descriptors of the temporary file then
     std::string temp, target;
 };
@@ -55,6 +56,7 @@ Save Follow(const std::vector<std::string>& calls)
 {
     static const std::regex open(R"re(openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]*).*\) += (\d+))re");
     static const std::regex lock(R"re(fcntl\((\d+), F_OFD_SETLK, \{l_type=F_WRLCK.*\) += 0)re");
+    static const std::regex write(R"re(^p?write(64)?\((\d+), )re");
     static const std::regex dup(R"re(fcntl\((\d+), F_DUPFD(_CLOEXEC)?, .*\) += (\d+))re");
     static const std::regex sync(R"re(f(data)?sync\((\d+)\) += 0)re");
     static const std::regex close(R"re(close\((\d+)\) += -?\d+)re");
@@ -73,7 +75,11 @@ Save Follow(const std::vector<std::string>& calls)
                 tempFds.insert(m[3]);
             }
         } else if (std::regex_search(call, m, lock)) {
-            save.locked |= tempFds.contains(m[1]);
+            if (!save.locked && tempFds.contains(m[1]))
+                save.locked = k;
+        } else if (std::regex_search(call, m, write)) {
+            if (!save.firstWrite && tempFds.contains(m[2]))
+                save.firstWrite = k;
         } else if (std::regex_search(call, m, dup)) {
             paths[m[3]] = paths[m[1]];
             if (tempFds.contains(m[1]))
@@ -106,7 +112,7 @@ TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
     drive.WriteDataFile(StandFile(0));
     const fs::path log = drive.Root() / "strace.log";
     Saver saver(1, {"strace", "-f", "-qq", "-s", "4096", "-o", log.string(), "-e",
-                    "trace=openat,fcntl,close,fsync,fdatasync,rename,renameat,renameat2"});
+                    "trace=openat,fcntl,write,pwrite64,close,fsync,fdatasync,rename,renameat,renameat2"});
     ReadyStand(saver);
     while (saver.Line(ChildProcess::Clock::now() + Patience)) {
     }
@@ -117,7 +123,9 @@ TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
     ASSERT_FALSE(save.temp.empty()) << "no temporary file created";
     ASSERT_TRUE(save.renamed) << "the temporary file never took the name";
     EXPECT_EQ(fs::canonical(save.target), fs::canonical(drive.DataFile()));
-    EXPECT_TRUE(save.locked);
+    ASSERT_TRUE(save.locked) << "the temporary file was never locked";
+    ASSERT_TRUE(save.firstWrite);
+    EXPECT_LT(*save.locked, *save.firstWrite) << "written before it was locked";
     EXPECT_GE(save.openAtRename, 1u) << "the lock ended before the rename";
     ASSERT_TRUE(save.contentsSynced) << "the new contents were not synced before the rename";
     EXPECT_LT(*save.contentsSynced, *save.renamed);
