@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -111,7 +112,10 @@ TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
     TempDrive drive;
     drive.WriteDataFile(StandFile(0));
     const fs::path log = drive.Root() / "strace.log";
-    Saver saver(1, {"strace", "-f", "-qq", "-s", "4096", "-o", log.string(), "-e",
+    // LeakSanitizer cannot work under ptrace; in the sanitizer build the other checks still run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+    Saver saver(1, {"strace", "-E", "ASAN_OPTIONS=" + noLeakCheck, "-f", "-qq", "-s", "4096", "-o", log.string(), "-e",
                     "trace=openat,fcntl,write,pwrite64,close,fsync,fdatasync,rename,renameat,renameat2"});
     ReadyStand(saver);
     while (saver.Line(ChildProcess::Clock::now() + Patience)) {
