@@ -64,9 +64,9 @@ int ProbeWritable(const std::string& path, struct stat& st)
 }
 
 // A running save holds a lock on its temporary file. It is a lock of the open file
-// description, not of the process: it means the same in every process-ID namespace and on
-// every host that shares the folder over a network file system, and it ends with the save's
-// process, however that ends.
+// description, not of the process: it means the same in every process-ID namespace, NFS
+// hands it to the server for every host, and it ends with the save's process, however that
+// ends. Where a lock does not reach other hosts (sshfs), the file's age keeps it.
 bool Lock(int fd, short type)
 {
     struct flock lock {};
