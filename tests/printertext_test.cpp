@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include <QApplication>
 #include <QComboBox>
@@ -514,15 +515,28 @@ TEST_F(PrinterTextTest, AFolderWhoseNameIsNoUtf8IsOfferedAndPrintedTo)
     EXPECT_EQ(head, "%PDF-");
 }
 
+// A user's home folder of its own, without PLIMSORIA_PDF_DIR, for as long as it lives.
+struct FreshHome {
+    FreshHome() : home(MadeTemporaryFolder()) {}
+    ~FreshHome() { fs::remove_all(home); }
+    static fs::path MadeTemporaryFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "printertext-home.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp");
+        return pattern;
+    }
+    const fs::path home;
+    const ScopedEnv noFolder{"PLIMSORIA_PDF_DIR", std::nullopt};
+    const ScopedEnv homeSetting{"HOME", home.string()};
+    const ScopedEnv config{"XDG_CONFIG_HOME", (home / ".config").string()};
+};
+
 // Without PLIMSORIA_PDF_DIR the receipts go to "Belege" in the user's documents folder.
 TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
 {
-    std::string pattern = (fs::temp_directory_path() / "printertext-home.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path home = pattern;
-    const ScopedEnv noFolder("PLIMSORIA_PDF_DIR", std::nullopt);
-    const ScopedEnv homeSetting("HOME", home.string());
-    const ScopedEnv config("XDG_CONFIG_HOME", (home / ".config").string());
+    const FreshHome fresh;
+    const fs::path& home = fresh.home;
     const fs::path receipts = home / "Documents" / "Belege";
 
     EXPECT_EQ(PdfFolder(), receipts.string());
@@ -547,7 +561,6 @@ TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
     channel.Close();
     EXPECT_EQ(channel.OutputFile(), (receipts / "Beleg-0001.pdf").string());
     EXPECT_EQ(PdfTextLines(receipts / "Beleg-0001.pdf"), Normalised({"Zeile 1"}));
-    fs::remove_all(home);
 }
 
 // Runs a check on the print dialog once it is shown and tailored, then lets it close.
@@ -633,12 +646,8 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
 // A fresh account: the receipts' folder is made with the first receipt, not by the dialog.
 TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
 {
-    std::string pattern = (fs::temp_directory_path() / "printertext-home.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path home = pattern;
-    const ScopedEnv noFolder("PLIMSORIA_PDF_DIR", std::nullopt);
-    const ScopedEnv homeSetting("HOME", home.string());
-    const ScopedEnv config("XDG_CONFIG_HOME", (home / ".config").string());
+    const FreshHome fresh;
+    const fs::path& home = fresh.home;
     TPrintDialog::SetTestAnswer(nullptr);
 
     WhenTheDialogIsShown([](QPrintDialog* dialog) {
@@ -653,7 +662,6 @@ TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
     EXPECT_TRUE(TPrintDialog(label).Execute());
     EXPECT_EQ(Printer().Name(), PdfPrinterName);
     EXPECT_FALSE(fs::exists(home / "Documents")) << "the dialog left something in the documents";
-    fs::remove_all(home);
 }
 
 }  // namespace

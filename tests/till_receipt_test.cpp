@@ -239,7 +239,7 @@ TEST_F(TillReceipt, AFailedReceiptKeepsTheSaleAndTheNextClickPrints)
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
 }
 
-// While the pages go to the printer the window handles its events, a second click too.
+// A receipt that fails at its opening or on its first line keeps the whole sale and its row.
 TEST_F(TillReceipt, AReceiptFailingEarlyKeepsEveryLineForTheNext)
 {
     struct Case {
@@ -297,6 +297,7 @@ TEST_F(TillReceipt, AReceiptThatCannotBeStoredWholeKeepsTheSale)
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
 }
 
+// While the pages go to the printer the window handles its events, a second click too.
 TEST_F(TillReceipt, AClickWhileTheReceiptPrintsFindsThePrinterBusy)
 {
     auto form = StartTill({"2.5"});

@@ -1,11 +1,13 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,22 @@
 
 extern char** environ;
 
-ChildProcess::ChildProcess(std::vector<std::string> command)
+namespace {
+
+// This process's environment with the variables of setEnv ("NAME=value") set anew.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& setEnv)
+{
+    const auto name = [](std::string_view variable) { return variable.substr(0, variable.find('=')); };
+    std::vector<std::string> env = setEnv;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::none_of(setEnv.begin(), setEnv.end(), [&](const std::string& set) { return name(set) == name(*entry); }))
+            env.emplace_back(*entry);
+    return env;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(std::vector<std::string> command, const std::vector<std::string>& setEnv)
 {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
@@ -30,6 +47,11 @@ ChildProcess::ChildProcess(std::vector<std::string> command)
     for (std::string& word : command)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = EnvironmentWith(setEnv);
+    std::vector<char*> envp;
+    for (std::string& variable : env)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -42,7 +64,7 @@ ChildProcess::ChildProcess(std::vector<std::string> command)
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int error = ::posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error = ::posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -117,29 +139,4 @@ std::string ChildProcess::Errors() const
     for (ssize_t n; (n = ::pread(err_, chunk, sizeof chunk, at)) > 0; at += n)
         text.append(chunk, static_cast<std::size_t>(n));
     return text;
-}
-
-namespace {
-
-std::vector<std::string> SaverCommand(long saves, std::vector<std::string> launcher)
-{
-    launcher.push_back(SAVER_PATH);
-    if (saves > 0)
-        launcher.push_back(std::to_string(saves));
-    return launcher;
-}
-
-}  // namespace
-
-Saver::Saver(long saves, std::vector<std::string> launcher)
-    : ChildProcess(SaverCommand(saves, std::move(launcher)))
-{
-}
-
-long ReadyStand(Saver& saver)
-{
-    const std::optional<std::string> ready = saver.Line(ChildProcess::Clock::now() + Patience);
-    if (!ready || !ready->starts_with("ready "))
-        throw std::runtime_error("the saver did not start: " + saver.Errors());
-    return std::atol(ready->c_str() + 6);
 }

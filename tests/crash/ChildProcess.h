@@ -6,14 +6,15 @@
 #include <sys/types.h>
 #include <vector>
 
-// A program the crash tests run as a process of its own: its output read line by line,
-// what it wrote to standard error kept aside. It starts with every signal at its default
-// action, whatever this test process ignores, as a program started from a shell does.
+// A program a test runs as a process of its own: the environment of this one with some
+// variables set anew, its output read line by line, what it wrote to standard error kept
+// aside. It starts with every signal at its default action, whatever this test process
+// ignores, as a program started from a shell does.
 class ChildProcess {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ChildProcess(std::vector<std::string> command);
+    explicit ChildProcess(std::vector<std::string> command, const std::vector<std::string>& setEnv = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -40,15 +41,3 @@ private:
     int status_ = 0;
     std::string buffer_;
 };
-
-// itemdesk's load and save handlers in a loop (itemdesk_saver), SAVES times or until it is
-// killed, started through a launcher (prlimit, unshare, strace ...) where one is given.
-class Saver : public ChildProcess {
-public:
-    explicit Saver(long saves, std::vector<std::string> launcher = {});
-};
-
-inline constexpr auto Patience = std::chrono::seconds(60);  // ends a run that hangs, nothing more
-
-// The stand the saver loaded, from its "ready" line.
-long ReadyStand(Saver& saver);

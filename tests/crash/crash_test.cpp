@@ -3,7 +3,7 @@
 #include "Form1.h"
 #include "IoError.h"
 #include "Printers.h"
-#include "ChildProcess.h"
+#include "Saver.h"
 #include "Stand.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"

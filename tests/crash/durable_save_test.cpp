@@ -1,6 +1,6 @@
 // The order in which a save puts its new contents on the disk, from the system calls of the
 // real itemdesk under strace: a killed process cannot show it, the page cache outlives it.
-#include "ChildProcess.h"
+#include "Saver.h"
 #include "Stand.h"
 #include "support/FileChecks.h"
 #include "support/TempDrive.h"

@@ -1,5 +1,5 @@
 // The process's file size limit (ulimit -f) is a full disk to the programs, not their end.
-#include "ChildProcess.h"
+#include "Saver.h"
 #include "Stand.h"
 #include "support/FileChecks.h"
 #include "support/TempDrive.h"

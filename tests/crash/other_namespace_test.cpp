@@ -1,7 +1,7 @@
 // Two saves of one data file from different process-ID namespaces, as a container or a
 // Flatpak and the desktop around it: neither takes the other's running save for a dead one,
 // and a save killed half-way is still cleared away once it is old enough.
-#include "ChildProcess.h"
+#include "Saver.h"
 #include "Stand.h"
 #include "support/FileChecks.h"
 #include "support/TempDrive.h"

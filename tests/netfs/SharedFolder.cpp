@@ -30,22 +30,22 @@ fs::path DriveA() { return DriveFrom("NETFS_DRIVE_A"); }
 fs::path DriveB() { return DriveFrom("NETFS_DRIVE_B"); }
 fs::path OptionDrives() { return DriveFrom("NETFS_OPTION_DRIVES"); }
 
-Process Saver(const fs::path& drive, long saves)
+ChildProcess Saver(const fs::path& drive, long saves)
 {
-    return Process({SAVER_PATH, std::to_string(saves)}, {DriveVariable(drive)});
+    return ChildProcess({SAVER_PATH, std::to_string(saves)}, {DriveVariable(drive)});
 }
 
-Process SaverOnAnotherHost(const fs::path& drive, long saves)
+ChildProcess SaverOnAnotherHost(const fs::path& drive, long saves)
 {
-    return Process({"unshare", "--pid", "--uts", "--kill-child", "sh", "-c",
+    return ChildProcess({"unshare", "--pid", "--uts", "--kill-child", "sh", "-c",
                     "hostname plimsoria-other-host && exec \"$0\" \"$@\"", SAVER_PATH,
                     std::to_string(saves)},
                    {DriveVariable(drive)});
 }
 
-Process TillLoader(const fs::path& drive) { return Process({LOADER_PATH}, {DriveVariable(drive)}); }
+ChildProcess TillLoader(const fs::path& drive) { return ChildProcess({LOADER_PATH}, {DriveVariable(drive)}); }
 
-long ReadyStand(Process& saver)
+long ReadyStand(ChildProcess& saver)
 {
     const std::optional<std::string> ready = saver.Line(Clock::now() + Patience);
     if (!ready || !ready->starts_with("ready "))
@@ -67,9 +67,9 @@ std::vector<std::string> TempFiles()
 TillsDuringSaves RunTillsDuringSaves(const fs::path& tillDrive, long saves)
 {
     TillsDuringSaves run;
-    Process saver = Saver(DriveA(), saves);
+    ChildProcess saver = Saver(DriveA(), saves);
     ReadyStand(saver);
-    Process tills[2] = {TillLoader(tillDrive), TillLoader(tillDrive)};
+    ChildProcess tills[2] = {TillLoader(tillDrive), TillLoader(tillDrive)};
     while (auto line = saver.Line(Clock::now() + Patience))
         run.lastSave = std::atol(line->c_str());
     run.savesEndedWell = EndedWell(saver.Wait());

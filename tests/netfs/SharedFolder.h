@@ -1,18 +1,24 @@
 #pragma once
 
 #include "Form1.h"
-#include "Process.h"
+#include "ChildProcess.h"
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
 #include "support/GuiTest.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+using Clock = ChildProcess::Clock;
+
+// How long a helper may take to answer before the run counts as hung; never a measure.
+inline constexpr auto Patience = std::chrono::seconds(30);
 
 // The drives c: that with_sshfs_mounts made: the served folder itself, mounts A and B with
 // the data folder's options, and the folder of mounts with other options, one per option set.
@@ -22,15 +28,15 @@ std::filesystem::path DriveB();
 std::filesystem::path OptionDrives();
 
 // itemdesk's own load and save handlers saving SAVES times on a drive (0: until killed).
-Process Saver(const std::filesystem::path& drive, long saves);
+ChildProcess Saver(const std::filesystem::path& drive, long saves);
 // The same as on a host of its own: in a PID namespace where no process of this host is
 // visible, with a host name of its own.
-Process SaverOnAnotherHost(const std::filesystem::path& drive, long saves);
+ChildProcess SaverOnAnotherHost(const std::filesystem::path& drive, long saves);
 // A till loading its article table over and over until its input ends (till_loader).
-Process TillLoader(const std::filesystem::path& drive);
+ChildProcess TillLoader(const std::filesystem::path& drive);
 
 // The stand a saver loaded before its first save.
-long ReadyStand(Process& saver);
+long ReadyStand(ChildProcess& saver);
 bool EndedWell(int status);
 
 // The temporary files of saves beside the data file, as the server holds them.

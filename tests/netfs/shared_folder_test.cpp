@@ -39,7 +39,7 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
     constexpr long Calibration = 10;
     Clock::duration oneSave;
     {
-        Process calibration = Saver(DriveA(), Calibration);
+        ChildProcess calibration = Saver(DriveA(), Calibration);
         ReadyStand(calibration);
         const auto started = Clock::now();
         while (calibration.Line(Clock::now() + Patience)) {
@@ -54,7 +54,7 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
     constexpr int Kills = 20;
     int reported = 0, notYetReported = 0;
     for (int kill = 1; kill <= Kills; ++kill) {
-        Process saver = Saver(DriveA(), 0);
+        ChildProcess saver = Saver(DriveA(), 0);
         long last = ReadyStand(saver);
         const auto killAt = Clock::now() + Clock::duration(delay(random));
         while (auto line = saver.Line(killAt))
@@ -82,7 +82,7 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
 
 // Two saves at once, one on each mount: each save's clean-up of temporary files must leave
 // the other's temporary file alone, so that both savers end well.
-void ExpectBothSavesEndWell(Process& onA, Process& onB, long saves)
+void ExpectBothSavesEndWell(ChildProcess& onA, ChildProcess& onB, long saves)
 {
     ReadyStand(onA);
     ReadyStand(onB);
@@ -101,8 +101,8 @@ void ExpectBothSavesEndWell(Process& onA, Process& onB, long saves)
 TEST_F(SharedFolder, SavesOnBothMountsAtOnceLeaveEachOthersTemporaryFilesAlone)
 {
     constexpr long Saves = 100;
-    Process onA = Saver(DriveA(), Saves);
-    Process onB = Saver(DriveB(), Saves);
+    ChildProcess onA = Saver(DriveA(), Saves);
+    ChildProcess onB = Saver(DriveB(), Saves);
     ExpectBothSavesEndWell(onA, onB, Saves);
     EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
     EXPECT_TRUE(boxes_.texts.empty());
@@ -114,8 +114,8 @@ using SharedFolderOnTwoHosts = SharedFolder;
 TEST_F(SharedFolderOnTwoHosts, SavesOnBothAtOnceLeaveEachOthersTemporaryFilesAlone)
 {
     constexpr long Saves = 100;
-    Process onA = SaverOnAnotherHost(DriveA(), Saves);
-    Process onB = Saver(DriveB(), Saves);
+    ChildProcess onA = SaverOnAnotherHost(DriveA(), Saves);
+    ChildProcess onB = Saver(DriveB(), Saves);
     ExpectBothSavesEndWell(onA, onB, Saves);
     EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
     EXPECT_TRUE(boxes_.texts.empty());
