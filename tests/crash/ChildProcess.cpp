@@ -140,3 +140,15 @@ std::string ChildProcess::Errors() const
         text.append(chunk, static_cast<std::size_t>(n));
     return text;
 }
+
+bool RunsHere(std::vector<std::string> command)
+{
+    try {
+        ChildProcess process(std::move(command));
+        process.CloseInput();
+        const int status = process.Wait();
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}

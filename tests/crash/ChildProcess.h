@@ -41,3 +41,7 @@ private:
     int status_ = 0;
     std::string buffer_;
 };
+
+// Whether a command runs to a good end on this machine: for tests of what a machine may
+// forbid even to root (namespaces, tracing), which are skipped where it does.
+bool RunsHere(std::vector<std::string> command);

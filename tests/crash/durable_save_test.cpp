@@ -109,6 +109,8 @@ Save Follow(const std::vector<std::string>& calls)
 // has been renamed, so that no other save can take it for a dead one's.
 TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
 {
+    if (!RunsHere({"strace", "-qq", "-o", "/dev/null", "true"}))
+        GTEST_SKIP() << "this machine lets no process be traced";
     TempDrive drive;
     drive.WriteDataFile(StandFile(0));
     const fs::path log = drive.Root() / "strace.log";

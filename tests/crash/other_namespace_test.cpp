@@ -87,6 +87,8 @@ protected:
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "a process-ID namespace of its own needs root";
+        if (!RunsHere({"unshare", "--pid", "--fork", "--mount-proc", "true"}))
+            GTEST_SKIP() << "this machine allows no process-ID namespace of its own";
         pid_ = PidUnusedHere();
         ASSERT_NE(pid_, 0);
         drive_.WriteDataFile(StandFile(0));
