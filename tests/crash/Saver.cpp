@@ -21,7 +21,7 @@ Saver::Saver(long saves, std::vector<std::string> launcher)
 {
 }
 
-long ReadyStand(Saver& saver)
+long ReadyStand(ChildProcess& saver)
 {
     const std::optional<std::string> ready = saver.Line(ChildProcess::Clock::now() + Patience);
     if (!ready || !ready->starts_with("ready "))

@@ -16,4 +16,4 @@ public:
 inline constexpr auto Patience = std::chrono::seconds(60);  // ends a run that hangs, nothing more
 
 // The stand the saver loaded, from its "ready" line.
-long ReadyStand(Saver& saver);
+long ReadyStand(ChildProcess& saver);

@@ -30,7 +30,7 @@ fs::path DriveA() { return DriveFrom("NETFS_DRIVE_A"); }
 fs::path DriveB() { return DriveFrom("NETFS_DRIVE_B"); }
 fs::path OptionDrives() { return DriveFrom("NETFS_OPTION_DRIVES"); }
 
-ChildProcess Saver(const fs::path& drive, long saves)
+ChildProcess SaverOn(const fs::path& drive, long saves)
 {
     return ChildProcess({SAVER_PATH, std::to_string(saves)}, {DriveVariable(drive)});
 }
@@ -44,14 +44,6 @@ ChildProcess SaverOnAnotherHost(const fs::path& drive, long saves)
 }
 
 ChildProcess TillLoader(const fs::path& drive) { return ChildProcess({LOADER_PATH}, {DriveVariable(drive)}); }
-
-long ReadyStand(ChildProcess& saver)
-{
-    const std::optional<std::string> ready = saver.Line(Clock::now() + Patience);
-    if (!ready || !ready->starts_with("ready "))
-        throw std::runtime_error("the saver did not start");
-    return std::atol(ready->c_str() + 6);
-}
 
 bool EndedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
@@ -67,7 +59,7 @@ std::vector<std::string> TempFiles()
 TillsDuringSaves RunTillsDuringSaves(const fs::path& tillDrive, long saves)
 {
     TillsDuringSaves run;
-    ChildProcess saver = Saver(DriveA(), saves);
+    ChildProcess saver = SaverOn(DriveA(), saves);
     ReadyStand(saver);
     ChildProcess tills[2] = {TillLoader(tillDrive), TillLoader(tillDrive)};
     while (auto line = saver.Line(Clock::now() + Patience))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Form1.h"
-#include "ChildProcess.h"
+#include "Saver.h"
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
 #include "support/GuiTest.h"
@@ -17,9 +17,6 @@
 
 using Clock = ChildProcess::Clock;
 
-// How long a helper may take to answer before the run counts as hung; never a measure.
-inline constexpr auto Patience = std::chrono::seconds(30);
-
 // The drives c: that with_sshfs_mounts made: the served folder itself, mounts A and B with
 // the data folder's options, and the folder of mounts with other options, one per option set.
 std::filesystem::path LocalDrive();
@@ -28,15 +25,13 @@ std::filesystem::path DriveB();
 std::filesystem::path OptionDrives();
 
 // itemdesk's own load and save handlers saving SAVES times on a drive (0: until killed).
-ChildProcess Saver(const std::filesystem::path& drive, long saves);
+ChildProcess SaverOn(const std::filesystem::path& drive, long saves);
 // The same as on a host of its own: in a PID namespace where no process of this host is
 // visible, with a host name of its own.
 ChildProcess SaverOnAnotherHost(const std::filesystem::path& drive, long saves);
 // A till loading its article table over and over until its input ends (till_loader).
 ChildProcess TillLoader(const std::filesystem::path& drive);
 
-// The stand a saver loaded before its first save.
-long ReadyStand(ChildProcess& saver);
 bool EndedWell(int status);
 
 // The temporary files of saves beside the data file, as the server holds them.

@@ -34,7 +34,7 @@ double MedianMs(Durations values)
 // The time of each save of one saver run: the gaps between its reports.
 void TimeSaves(const fs::path& drive, long saves, Durations& times)
 {
-    ChildProcess saver = Saver(drive, saves);
+    ChildProcess saver = SaverOn(drive, saves);
     ReadyStand(saver);
     auto before = Clock::now();
     while (saver.Line(Clock::now() + Patience)) {
@@ -70,7 +70,7 @@ protected:
         Visibility v;
         for (int s = 0; s < samples; ++s) {
             LoadOn(drive);
-            ChildProcess saver = Saver(DriveA(), 1);
+            ChildProcess saver = SaverOn(DriveA(), 1);
             ReadyStand(saver);
             const std::optional<std::string> line = saver.Line(Clock::now() + Patience);
             const auto saved = Clock::now();

@@ -39,7 +39,7 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
     constexpr long Calibration = 10;
     Clock::duration oneSave;
     {
-        ChildProcess calibration = Saver(DriveA(), Calibration);
+        ChildProcess calibration = SaverOn(DriveA(), Calibration);
         ReadyStand(calibration);
         const auto started = Clock::now();
         while (calibration.Line(Clock::now() + Patience)) {
@@ -54,7 +54,7 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
     constexpr int Kills = 20;
     int reported = 0, notYetReported = 0;
     for (int kill = 1; kill <= Kills; ++kill) {
-        ChildProcess saver = Saver(DriveA(), 0);
+        ChildProcess saver = SaverOn(DriveA(), 0);
         long last = ReadyStand(saver);
         const auto killAt = Clock::now() + Clock::duration(delay(random));
         while (auto line = saver.Line(killAt))
@@ -101,8 +101,8 @@ void ExpectBothSavesEndWell(ChildProcess& onA, ChildProcess& onB, long saves)
 TEST_F(SharedFolder, SavesOnBothMountsAtOnceLeaveEachOthersTemporaryFilesAlone)
 {
     constexpr long Saves = 100;
-    ChildProcess onA = Saver(DriveA(), Saves);
-    ChildProcess onB = Saver(DriveB(), Saves);
+    ChildProcess onA = SaverOn(DriveA(), Saves);
+    ChildProcess onB = SaverOn(DriveB(), Saves);
     ExpectBothSavesEndWell(onA, onB, Saves);
     EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
     EXPECT_TRUE(boxes_.texts.empty());
@@ -115,7 +115,7 @@ TEST_F(SharedFolderOnTwoHosts, SavesOnBothAtOnceLeaveEachOthersTemporaryFilesAlo
 {
     constexpr long Saves = 100;
     ChildProcess onA = SaverOnAnotherHost(DriveA(), Saves);
-    ChildProcess onB = Saver(DriveB(), Saves);
+    ChildProcess onB = SaverOn(DriveB(), Saves);
     ExpectBothSavesEndWell(onA, onB, Saves);
     EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
     EXPECT_TRUE(boxes_.texts.empty());
