@@ -4,6 +4,7 @@
 // flushed with fsync, renamed over the old one, and the folder flushed so the rename lasts.
 #include "Application.h"
 #include "Form1.h"
+#include "support/Ratios.h"
 #include "support/TempDrive.h"
 
 #include <QApplication>
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TApplication application(argc, argv);
     desk = new Desk;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter report({std::pair<std::string, std::string>("BM_DurableSave", "BM_FloorWriteFsyncRenameFsyncFolder")});
+    benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
     delete desk;
     return 0;

@@ -421,3 +421,49 @@ TEST_F(Replacement, LeftoversOfKilledSavesAreRemovedByTheNextSave)
 }
 
 }  // namespace
+
+namespace {
+
+timespec AccessTimeOf(const fs::path& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_atim;
+}
+
+// Looking through the folder for leftovers is no reading of it that its access time should
+// record; a saver who may not say so, not owning the folder, saves all the same.
+TEST_F(Replacement, LookingForLeftoversLeavesTheFoldersAccessTimeAlone)
+{
+    WriteAll(drive_.DataFile(), NumberedRecords(1, 3));
+    // Read and written an hour ago: any reading of it now would be recorded.
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, drive_.Folder().c_str(), times, 0), 0);
+
+    ArticleFile file;
+    ASSERT_EQ(Save(file, 1, 100), 0);
+    EXPECT_EQ(AccessTimeOf(drive_.Folder()).tv_sec, hourAgo.tv_sec);
+    EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
+}
+
+TEST_F(Replacement, ASaverWhoDoesNotOwnTheFolderSaves)
+{
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can save as another user";
+    fs::permissions(drive_.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(drive_.Folder(), fs::perms::all);
+    WriteAll(drive_.DataFile(), NumberedRecords(1, 3));
+    fs::permissions(drive_.DataFile(), fs::perms::all);
+
+    ASSERT_EQ(::seteuid(nobody), 0);
+    ArticleFile file;
+    const int code = Save(file, 1, 100);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
+    EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+}
+
+}  // namespace

@@ -42,25 +42,35 @@ std::string HostName()
 
 // Hidden and with a suffix of its own, so that no case-insensitive search for the data
 // file's name can ever find it; host, process and serial keep saves apart, wherever they run.
+// Host and process are asked once: a name already taken only moves the serial on.
 std::string TempNameFor(const std::string& target)
 {
+    static const std::string saver = HostName() + "-" + std::to_string(::getpid()) + "-";
     static std::atomic<unsigned> serial{0};
-    return FolderOf(target) + "/." + NameOf(target) + ".neu-" + HostName() + "-"
-           + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    return "." + NameOf(target) + ".neu-" + saver + std::to_string(serial.fetch_add(1));
 }
 
 // The same refusal as an opening for writing: access rights, and a mode without write bits
-// counts as read-only even for root.
-int ProbeWritable(const std::string& path, struct stat& st)
+// (st, the file's status) counts as read-only even for root.
+int ProbeWritable(const std::string& path, const struct stat& st)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return LastCode();
-    const int code = ::fstat(fd, &st) == 0 ? 0 : LastCode();
     ::close(fd);
-    if (code != 0)
-        return code;
     return (st.st_mode & 0222) == 0 ? AccessDenied : 0;
+}
+
+// The folder a save makes its new contents in, renames them in and flushes, opened once.
+// Listing it for leftovers leaves its access time alone where its owner may ask so: the
+// folder changes with every save, so each listing would cost the save one more disk write.
+int OpenFolder(const std::string& folder, int& fd)
+{
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    fd = ::open(folder.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)  // not the folder's owner
+        fd = ::open(folder.c_str(), flags);
+    return fd < 0 ? LastCode() : 0;
 }
 
 // A running save holds a lock on its temporary file. It is a lock of the open file
@@ -87,61 +97,61 @@ bool OldEnoughToBeLeftOver(const struct stat& st)
 
 // A save killed half-way leaves its temporary file behind. It goes only once it is provably
 // nobody's: no running save holds its lock, and it is older than LeftoverAge.
-void RemoveLeftoversOfEndedSaves(const std::string& target)
+void RemoveLeftoversOfEndedSaves(int folder, const std::string& target)
 {
-    const std::string folder = FolderOf(target);
     const std::string prefix = "." + NameOf(target) + ".neu-";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!std::string_view(entry->d_name).starts_with(prefix))
-            continue;
-        const int fd = ::openat(::dirfd(dir), entry->d_name,
-                                O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat opened {}, named {};
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && OldEnoughToBeLeftOver(opened)
-            && Lock(fd, F_RDLCK)
-            && ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        ::close(fd);
+    alignas(dirent64) char listing[8192];
+    for (ssize_t got; (got = ::getdents64(folder, listing, sizeof listing)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(listing + at);
+            at += entry->d_reclen;
+            if (!std::string_view(entry->d_name).starts_with(prefix))
+                continue;
+            const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            struct stat opened {}, named {};
+            if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && OldEnoughToBeLeftOver(opened)
+                && Lock(fd, F_RDLCK) && ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+                && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+                ::unlinkat(folder, entry->d_name, 0);
+            ::close(fd);
+        }
     }
-    ::closedir(dir);
 }
 
 int CreateTemp(const std::string& target, mode_t mode, Replacement& r)
 {
-    RemoveLeftoversOfEndedSaves(target);
+    int folder = NoHandle;
+    if (const int code = OpenFolder(FolderOf(target), folder); code != 0)
+        return code;
+    RemoveLeftoversOfEndedSaves(folder, target);
     for (;;) {
         std::string temp = TempNameFor(target);
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        const int fd = ::openat(folder, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
             // Without locks on the file system nobody can take its lock either: it stays.
             Lock(fd, F_WRLCK);
             r.handle = fd;
-            r.tempPath = std::move(temp);
+            r.folder = folder;
+            r.tempPath = FolderOf(target) + "/" + temp;
             r.targetPath = target;
             return 0;
         }
-        if (errno != EEXIST)
-            return LastCode();
+        if (errno != EEXIST) {
+            const int code = LastCode();
+            ::close(folder);
+            return code;
+        }
     }
 }
 
 // A rename is on the disk only once its folder is.
-int SyncFolder(const std::string& folder)
+int SyncFolder(int folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (::fsync(folder) != 0 && errno != EINVAL)  // EINVAL: the file system cannot flush folders
         return LastCode();
-    int code = 0;
-    if (::fsync(fd) != 0 && errno != EINVAL)  // EINVAL: the file system cannot flush folders
-        code = LastCode();
-    ::close(fd);
-    return code;
+    return 0;
 }
 
 // A whole save of records fits many times over; beyond this, writes go out in parts.
@@ -158,24 +168,33 @@ int BeginInPlace(std::string_view windowsPath, const std::string& host, Replacem
     return code;
 }
 
-// New contents for the regular file at host, beside target (host itself, or the file a
-// link at host points to), with the file's owner and mode.
-int BeginOverFile(const std::string& host, const std::string& target, Replacement& r)
+// Gives the new contents at fd the owner and mode of the file whose status is st, where they
+// differ. Owner first: changing it clears set-id bits that the mode then puts back. Only root
+// may give a file away; for anyone else the new contents simply stay the user's own.
+int TakeOwnerAndMode(int fd, const struct stat& st)
 {
-    struct stat st {};
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return LastCode();
+    const bool ownerDiffers = made.st_uid != st.st_uid || made.st_gid != st.st_gid;
+    if (ownerDiffers && ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
+        return LastCode();
+    if ((ownerDiffers || (made.st_mode & 07777) != (st.st_mode & 07777)) && ::fchmod(fd, st.st_mode & 07777) != 0)
+        return LastCode();
+    return 0;
+}
+
+// New contents for the regular file at host, whose status is st, beside target (host
+// itself, or the file a link at host points to), with the file's owner and mode.
+int BeginOverFile(const std::string& host, const struct stat& st, const std::string& target, Replacement& r)
+{
     if (const int code = ProbeWritable(host, st); code != 0)
         return code;
-    if (const int code = CreateTemp(target, 0600, r); code != 0)
+    // Made with the file's permission bits, which the umask can only narrow; it stays empty
+    // until it has the file's owner and mode.
+    if (const int code = CreateTemp(target, st.st_mode & 0777, r); code != 0)
         return code;
-    // Owner first: changing it clears set-id bits that the mode then puts back. Only root
-    // may give a file away; for anyone else the new contents simply stay the user's own.
-    if (::fchown(r.handle, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
-        const int code = LastCode();
-        AbandonReplacement(r);
-        return code;
-    }
-    if (::fchmod(r.handle, st.st_mode & 07777) != 0) {
-        const int code = LastCode();
+    if (const int code = TakeOwnerAndMode(r.handle, st); code != 0) {
         AbandonReplacement(r);
         return code;
     }
@@ -202,7 +221,7 @@ int BeginThroughLink(std::string_view windowsPath, const std::string& host, Repl
     char folder[PATH_MAX];
     if (::realpath(FolderOf(target).c_str(), folder) == nullptr)
         return LastCode();
-    return BeginOverFile(target, std::string(folder) + "/" + NameOf(target), r);
+    return BeginOverFile(target, st, std::string(folder) + "/" + NameOf(target), r);
 }
 
 }  // namespace
@@ -223,7 +242,7 @@ int BeginReplacement(std::string_view windowsPath, Replacement& r)
         return BeginInPlace(windowsPath, host, r);
     // In a folder reached through links the temporary file still lies beside the file:
     // the path names the same folder as its resolved form would.
-    return BeginOverFile(host, host, r);
+    return BeginOverFile(host, entry, host, r);
 }
 
 int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, std::size_t size)
@@ -279,7 +298,8 @@ int CommitReplacement(Replacement& r)
     if (const int closed = Close(r.handle); code == 0)
         code = closed;
     r.handle = NoHandle;
-    if (code == 0 && ::rename(r.tempPath.c_str(), r.targetPath.c_str()) != 0)
+    if (code == 0
+        && ::renameat(r.folder, NameOf(r.tempPath).c_str(), r.folder, NameOf(r.targetPath).c_str()) != 0)
         code = LastCode();
     if (code != 0) {
         AbandonReplacement(r);
@@ -288,7 +308,8 @@ int CommitReplacement(Replacement& r)
         return code;
     }
     ::close(keeper);
-    code = SyncFolder(FolderOf(r.targetPath));
+    code = SyncFolder(r.folder);
+    ::close(r.folder);
     r = {};
     return code;
 }
@@ -298,7 +319,9 @@ void AbandonReplacement(Replacement& r) noexcept
     if (r.handle >= 0)
         Close(r.handle);
     if (!r.tempPath.empty())
-        ::unlink(r.tempPath.c_str());
+        ::unlinkat(r.folder, NameOf(r.tempPath).c_str(), 0);
+    if (r.folder >= 0)
+        ::close(r.folder);
     r = {};
 }
 

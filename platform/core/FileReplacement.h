@@ -26,6 +26,7 @@ namespace Files {
 
 struct Replacement {
     int handle = NoHandle;   // where the new contents go
+    int folder = NoHandle;   // the folder they are made in, while a temporary file is there
     std::string tempPath;    // host path of the temporary file; empty when written in place
     std::string targetPath;  // host path that the rename replaces
     std::string gathered;    // bytes written but not yet on the handle, from gatheredAt on

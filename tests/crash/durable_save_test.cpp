@@ -55,25 +55,30 @@ struct Save {
 
 Save Follow(const std::vector<std::string>& calls)
 {
-    static const std::regex open(R"re(openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]*).*\) += (\d+))re");
+    static const std::regex open(R"re(openat\((AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]*).*\) += (\d+))re");
     static const std::regex lock(R"re(fcntl\((\d+), F_OFD_SETLK, \{l_type=F_WRLCK.*\) += 0)re");
     static const std::regex write(R"re(^p?write(64)?\((\d+), )re");
     static const std::regex dup(R"re(fcntl\((\d+), F_DUPFD(_CLOEXEC)?, .*\) += (\d+))re");
     static const std::regex sync(R"re(f(data)?sync\((\d+)\) += 0)re");
     static const std::regex close(R"re(close\((\d+)\) += -?\d+)re");
-    static const std::regex rename(R"re(rename(at2?)?\((AT_FDCWD, )?"([^"]*)", (AT_FDCWD, )?"([^"]*)".*\) += 0)re");
+    static const std::regex rename(R"re(rename(at2?)?\(((AT_FDCWD|\d+), )?"([^"]*)", ((AT_FDCWD|\d+), )?"([^"]*)".*\) += 0)re");
     Save save;
     std::set<std::string> tempFds;            // open descriptors of the temporary file
     std::map<std::string, std::string> paths;  // what each open descriptor was opened as
+    // A name as the call gave it, relative to a folder's descriptor or to the working folder.
+    const auto named = [&paths](const std::string& folder, const std::string& name) {
+        return folder.empty() || folder == "AT_FDCWD" ? name : paths[folder] + "/" + name;
+    };
     for (std::size_t k = 0; k < calls.size(); ++k) {
         std::smatch m;
         const std::string& call = calls[k];
         if (std::regex_search(call, m, open)) {
-            paths[m[3]] = m[1];
-            if (m[1].str().find("/.Datensatz.txt.neu-") != std::string::npos
-                && m[2].str().find("O_CREAT") != std::string::npos) {
-                save.temp = m[1];
-                tempFds.insert(m[3]);
+            const std::string path = named(m[1], m[2]);
+            paths[m[4]] = path;
+            if (path.find("/.Datensatz.txt.neu-") != std::string::npos
+                && m[3].str().find("O_CREAT") != std::string::npos) {
+                save.temp = path;
+                tempFds.insert(m[4]);
             }
         } else if (std::regex_search(call, m, lock)) {
             if (!save.locked && tempFds.contains(m[1]))
@@ -94,9 +99,9 @@ Save Follow(const std::vector<std::string>& calls)
             tempFds.erase(m[1]);
             paths.erase(m[1]);
         } else if (std::regex_search(call, m, rename)) {
-            if (m[3] == save.temp) {
+            if (named(m[3], m[4]) == save.temp) {
                 save.renamed = k;
-                save.target = m[5];
+                save.target = named(m[6], m[7]);
                 save.openAtRename = tempFds.size();
             }
         }
