@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <thread>
 
 using Till::TForm1;
 
@@ -133,9 +134,25 @@ struct FocusedLineEdit {
     }
 };
 
+// What the screen has long done before the cashier's next scan: painted what changed. A
+// scan into windows that have not painted since the last one finds Qt's repaint requests
+// still pending and skips waking the event loop for them, which no scan at a till does.
+void PaintNow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->repaint();
+    QCoreApplication::processEvents();
+}
+
 // The first scan of a sale against a later one. Each round is the same: "Total" ends a
-// sale of 20 lines, the window paints the cleared sale, then two scans follow; one
+// sale of 20 lines, then two scans follow, each after the screen has painted; one
 // benchmark reports the first scan's time, the other the second's, each clocked alone.
+// Both scans come after a pause of the same length, as at a till, where the cashier takes
+// up each article: the first after the receipt, the second after as long a wait. A scan
+// straight after another finds the processor's caches as the last one left them, which a
+// scan at a till never does; any ten milliseconds, even of a loop that touches no memory,
+// cost the next scan as much as a receipt does.
 // The same rounds with the 13 changes of the bare field in place of the till's scans show
 // what a receipt leaves Qt's own field work to pay.
 template <typename Scan>
@@ -146,12 +163,15 @@ void TwoScansAfterReceipt(benchmark::State& state, int timedScan, Scan scan)
     for (auto _ : state) {
         while (form.SaleStateForTests().CurrentRow < 20)
             form.Edit1.SetText(Barcode.substr(0, 12)), form.Edit1.SetText(Barcode);
+        const Clock::time_point receiptStart = Clock::now();
         form.Button1Click();
+        const Clock::duration receipt = Clock::now() - receiptStart;
         till->ClearReceipts();
-        form.Widget()->repaint();
-        QCoreApplication::processEvents();
         Clock::duration timed{};
         for (int round = 1; round <= 2; ++round) {
+            if (round == 2)
+                std::this_thread::sleep_for(receipt);
+            PaintNow();
             const Clock::time_point start = Clock::now();
             scan();
             if (round == timedScan)
