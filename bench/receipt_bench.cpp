@@ -152,5 +152,9 @@ int main(int argc, char** argv)
     return RunGuiBenchmarks(
         argc, argv,
         [] { return std::make_unique<StartedTill>(std::vector{Article(Barcode, "Grillkohle 10 kg", "12.75")}); },
-        till);
+        till,
+        {{"BM_ReceiptToPdf/1", "BM_FloorQPainterOnQPrinter/1"},
+         {"BM_ReceiptToPdf/21", "BM_FloorQPainterOnQPrinter/21"},
+         {"BM_ReceiptToPdf/100", "BM_FloorQPainterOnQPrinter/100"},
+         {"BM_ReceiptToPdf/1000", "BM_FloorQPainterOnQPrinter/1000"}});
 }
