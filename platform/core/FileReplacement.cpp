@@ -107,7 +107,8 @@ void RemoveLeftoversOfEndedSaves(int folder, const std::string& target)
             at += entry->d_reclen;
             if (!std::string_view(entry->d_name).starts_with(prefix))
                 continue;
-            const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+            const int fd =
+                ::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
             if (fd < 0)
                 continue;
             struct stat opened {}, named {};
@@ -179,7 +180,8 @@ int TakeOwnerAndMode(int fd, const struct stat& st)
     const bool ownerDiffers = made.st_uid != st.st_uid || made.st_gid != st.st_gid;
     if (ownerDiffers && ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
         return LastCode();
-    if ((ownerDiffers || (made.st_mode & 07777) != (st.st_mode & 07777)) && ::fchmod(fd, st.st_mode & 07777) != 0)
+    const bool modeDiffers = (made.st_mode & 07777) != (st.st_mode & 07777);
+    if ((ownerDiffers || modeDiffers) && ::fchmod(fd, st.st_mode & 07777) != 0)
         return LastCode();
     return 0;
 }
