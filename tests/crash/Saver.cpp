@@ -28,3 +28,14 @@ long ReadyStand(ChildProcess& saver)
         throw std::runtime_error("the saver did not start: " + saver.Errors());
     return std::atol(ready->c_str() + 6);
 }
+
+KilledSaver KillAt(ChildProcess& saver, ChildProcess::Clock::time_point killAt, long lastStand)
+{
+    while (auto line = saver.Line(killAt))
+        lastStand = std::atol(line->c_str());
+    saver.Kill();
+    const int status = saver.Wait();
+    while (auto line = saver.Line(ChildProcess::Clock::now() + Patience))
+        lastStand = std::atol(line->c_str());
+    return {lastStand, status};
+}

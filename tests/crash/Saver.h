@@ -17,3 +17,13 @@ inline constexpr auto Patience = std::chrono::seconds(60);  // ends a run that h
 
 // The stand the saver loaded, from its "ready" line.
 long ReadyStand(ChildProcess& saver);
+
+// How a saver killed mid-run ended: the last stand it reported, and its wait status.
+struct KilledSaver {
+    long lastStand;
+    int status;
+};
+
+// Reads the saver's reports until killAt, kills it then, and reads what it wrote before it
+// died; lastStand is the stand known so far.
+KilledSaver KillAt(ChildProcess& saver, ChildProcess::Clock::time_point killAt, long lastStand);

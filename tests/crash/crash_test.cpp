@@ -73,15 +73,11 @@ TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
     int reported = 0, notYetReported = 0, midSave = 0;
     for (int kill = 1; kill <= Kills; ++kill) {
         Saver saver(0);
-        last = ReadyStand(saver);
-        const auto killAt = Clock::now() + Clock::duration(delay(random));
-        while (auto line = saver.Line(killAt))
-            last = std::atol(line->c_str());
-        saver.Kill();
-        const int status = saver.Wait();
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver ended by itself";
-        while (auto line = saver.Line(Clock::now() + Patience))
-            last = std::atol(line->c_str());
+        const long ready = ReadyStand(saver);
+        const KilledSaver killed = KillAt(saver, Clock::now() + Clock::duration(delay(random)), ready);
+        ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
+            << "the saver ended by itself";
+        last = killed.lastStand;
 
         // Whole: exactly the records of one stand, the last one reported or the one after
         // it, whose rename happened before its report could.

@@ -93,3 +93,24 @@ std::string SharedFolder::LoadOn(const fs::path& drive)
     setenv("PLIMSORIA_DRIVE_C", drive.c_str(), 1);
     return LoadAndTell(till_);
 }
+
+void SharedFolder::SaveOnBothAtOnce(ChildProcess (*saverOnA)(const fs::path& drive, long saves))
+{
+    constexpr long Saves = 100;
+    ChildProcess onA = saverOnA(DriveA(), Saves);
+    ChildProcess onB = SaverOn(DriveB(), Saves);
+    ReadyStand(onA);
+    ReadyStand(onB);
+    long lastA = 0, lastB = 0;
+    while (auto line = onA.Line(Clock::now() + Patience))
+        lastA = std::atol(line->c_str());
+    while (auto line = onB.Line(Clock::now() + Patience))
+        lastB = std::atol(line->c_str());
+    EXPECT_TRUE(EndedWell(onA.Wait())) << "a save on A failed";
+    EXPECT_TRUE(EndedWell(onB.Wait())) << "a save on B failed";
+    EXPECT_EQ(lastA, Saves);
+    EXPECT_EQ(lastB, Saves);
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+    EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
+    EXPECT_TRUE(boxes_.texts.empty());
+}

@@ -57,6 +57,11 @@ protected:
     // One start-up load of the till on a drive, told as LoadAndTell tells it.
     std::string LoadOn(const std::filesystem::path& drive);
 
+    // 100 saves at once on A, by a saver started as saverOnA starts it, and on B: each save's
+    // clean-up of temporary files must leave the other's alone, so that both savers end well
+    // and B then loads the records of one save.
+    void SaveOnBothAtOnce(ChildProcess (*saverOnA)(const std::filesystem::path& drive, long saves));
+
     ErrorBoxes boxes_;
 
 private:

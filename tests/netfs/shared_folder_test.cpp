@@ -55,15 +55,11 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
     int reported = 0, notYetReported = 0;
     for (int kill = 1; kill <= Kills; ++kill) {
         ChildProcess saver = SaverOn(DriveA(), 0);
-        long last = ReadyStand(saver);
-        const auto killAt = Clock::now() + Clock::duration(delay(random));
-        while (auto line = saver.Line(killAt))
-            last = std::atol(line->c_str());
-        saver.Kill();
-        const int status = saver.Wait();
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver ended by itself";
-        while (auto line = saver.Line(Clock::now() + Patience))
-            last = std::atol(line->c_str());
+        const long ready = ReadyStand(saver);
+        const KilledSaver killed = KillAt(saver, Clock::now() + Clock::duration(delay(random)), ready);
+        ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
+            << "the saver ended by itself";
+        const long last = killed.lastStand;
 
         // Whole on B: the last save reported, or the one after it, renamed before its report.
         const std::string told = LoadOn(DriveB());
@@ -80,32 +76,10 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
                 Kills, seed, reported, notYetReported, TempFiles().size());
 }
 
-// Two saves at once, one on each mount: each save's clean-up of temporary files must leave
-// the other's temporary file alone, so that both savers end well.
-void ExpectBothSavesEndWell(ChildProcess& onA, ChildProcess& onB, long saves)
-{
-    ReadyStand(onA);
-    ReadyStand(onB);
-    long lastA = 0, lastB = 0;
-    while (auto line = onA.Line(Clock::now() + Patience))
-        lastA = std::atol(line->c_str());
-    while (auto line = onB.Line(Clock::now() + Patience))
-        lastB = std::atol(line->c_str());
-    EXPECT_TRUE(EndedWell(onA.Wait())) << "a save on A failed";
-    EXPECT_TRUE(EndedWell(onB.Wait())) << "a save on B failed";
-    EXPECT_EQ(lastA, saves);
-    EXPECT_EQ(lastB, saves);
-    EXPECT_EQ(TempFiles(), std::vector<std::string>{});
-}
 
 TEST_F(SharedFolder, SavesOnBothMountsAtOnceLeaveEachOthersTemporaryFilesAlone)
 {
-    constexpr long Saves = 100;
-    ChildProcess onA = SaverOn(DriveA(), Saves);
-    ChildProcess onB = SaverOn(DriveB(), Saves);
-    ExpectBothSavesEndWell(onA, onB, Saves);
-    EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
-    EXPECT_TRUE(boxes_.texts.empty());
+    SaveOnBothAtOnce(SaverOn);
 }
 
 // The same with the saver on A as on a host of its own, which sees none of B's processes.
@@ -113,12 +87,7 @@ using SharedFolderOnTwoHosts = SharedFolder;
 
 TEST_F(SharedFolderOnTwoHosts, SavesOnBothAtOnceLeaveEachOthersTemporaryFilesAlone)
 {
-    constexpr long Saves = 100;
-    ChildProcess onA = SaverOnAnotherHost(DriveA(), Saves);
-    ChildProcess onB = SaverOn(DriveB(), Saves);
-    ExpectBothSavesEndWell(onA, onB, Saves);
-    EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
-    EXPECT_TRUE(boxes_.texts.empty());
+    SaveOnBothAtOnce(SaverOnAnotherHost);
 }
 
 }  // namespace
