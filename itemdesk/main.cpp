@@ -3,10 +3,12 @@
 #include "FileSizeSignal.h"
 #include "FirstStart.h"
 #include "Form1.h"
+#include "Utf8CharacterType.h"
 
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
+    ChooseUtf8CharacterType();
     const char* description = "Dateneingabe zu Plimsoria: die Artikel des Kassenscanners erfassen.";
     if (const auto status = EndsOnCommandLine(argc, argv, description, PLIMSORIA_VERSION))
         return *status;

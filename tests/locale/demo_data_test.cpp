@@ -9,8 +9,12 @@
 
 #include <QLineEdit>
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +33,19 @@ std::vector<std::string> RowOf(const TForm1& form, int row)
     for (int col = 0; col < 4; ++col)
         cells.push_back(form.StringGrid1.Cell(col, row));
     return cells;
+}
+
+// What the start left in the environment, read as the C library reads it: UTF-8 characters
+// and the decimal mark the given variables meant.
+TEST(DemoData, TheEnvironmentNamesUtf8CharactersAndKeepsItsDecimalMark)
+{
+    const char* expected = std::getenv("EXPECTED_DECIMAL_MARK");
+    ASSERT_NE(expected, nullptr) << "run by demo_data_under";
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << "a variable names a locale the system lacks";
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+    EXPECT_EQ(ReadDecimalMarkFromLocale(), expected[0]);
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST(DemoData, TheSamplesSellWithTheEnvironmentsDecimalMark)
