@@ -36,7 +36,7 @@ struct Desk {
         drive.WriteDataFile(records);
         form = std::make_unique<TForm1>();
         form->Show();
-        QApplication::setActiveWindow(form->Widget());
+        form->Widget()->activateWindow();
         (void)QTest::qWaitForWindowActive(form->Widget());
         QCoreApplication::processEvents();
         if (form->StringGrid1.Cell(1, 100) != "Artikel 100")

@@ -105,9 +105,9 @@ TEST(EnterEvents, FollowTheActiveControlNotTheRawFocus)
     // The window goes to the back and comes to the front again.
     QWidget other;
     other.show();
-    QApplication::setActiveWindow(&other);
+    Activate(&other);
     Settle();
-    QApplication::setActiveWindow(form.Widget());
+    Activate(form.Widget());
     Settle();
     EXPECT_EQ(form.entered, std::vector<std::string>{"grid"});
 

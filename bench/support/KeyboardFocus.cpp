@@ -1,6 +1,5 @@
 #include "KeyboardFocus.h"
 
-#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -8,7 +7,6 @@ bool GiveKeyboardFocus(QWidget* widget)
 {
     QWidget* window = widget->window();
     window->activateWindow();
-    QApplication::setActiveWindow(window);
     (void)QTest::qWaitForWindowActive(window);
     widget->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();

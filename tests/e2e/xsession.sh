@@ -10,7 +10,9 @@
 #   x_shot NAME             a screenshot of the whole screen, OUTDIR/NAME.png
 #   x_close NAME WID        closes the window as a user does (Alt+F4) and checks a clean exit
 #
-# Everything started here is stopped by its process id when the scenario ends.
+# Everything started here is stopped by its process id when the scenario ends. A pipe into
+# grep lets grep read everything (>/dev/null, not -q): under pipefail, grep -q quitting early
+# kills the writer with SIGPIPE, and the pipe fails.
 
 x_out=
 x_pids=()
@@ -62,13 +64,13 @@ x_server_answers() {
   display=$(head -n1 "$x_out/display" 2>/dev/null) && [ -n "$display" ] || return 1
   for path in "@/tmp/.X11-unix/X$display" "/tmp/.X11-unix/X$display"; do
     inode=$(awk -v p="$path" '$8 == p { print $7; exit }' /proc/net/unix)
-    [ -n "$inode" ] && find "/proc/$1/fd" -lname "socket:\\[$inode\\]" 2>/dev/null | grep -q . || return 1
+    [ -n "$inode" ] && find "/proc/$1/fd" -lname "socket:\\[$inode\\]" 2>/dev/null | grep . >/dev/null || return 1
   done
   DISPLAY=:$display xdpyinfo >/dev/null 2>&1
 }
 
 x_wm_runs() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null
 }
 
 # One try: Xvfb, and openbox once the server answers. On failure the logs stay aside.
@@ -139,7 +141,7 @@ x_visible() {
 }
 
 x_visible_id() {
-  xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"
+  xdotool search --onlyvisible --name . 2>/dev/null | grep -x "$1" >/dev/null
 }
 
 x_window() {

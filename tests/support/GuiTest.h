@@ -33,12 +33,18 @@ inline void Settle()
     QCoreApplication::processEvents();
 }
 
+// Brings a window to the front and waits until it is the active one.
+inline void Activate(QWidget* window)
+{
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+}
+
 // Shows the window, waits until it is active and lets its first enter event run.
 inline void ShowAndSettle(TForm& form)
 {
     form.Show();
-    QApplication::setActiveWindow(form.Widget());
-    (void)QTest::qWaitForWindowActive(form.Widget());
+    Activate(form.Widget());
     Settle();
 }
 
