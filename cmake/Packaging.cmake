@@ -63,4 +63,5 @@ foreach(file IN LISTS compressed)
 endforeach()
 add_custom_target(package_documents ALL DEPENDS ${compressed})
 
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagingTools.cmake)
 include(CPack)
