@@ -1,43 +1,40 @@
-// The printer choice against a real print server with two queues: a cancelled print
-// dialog keeps whatever printer was chosen, and a job the server refuses is no receipt.
-// Runs beside the private server that cups/with_private_cupsd starts with a second queue.
+// The printer choice against a real print server with the queues Bon, PDF (its default)
+// and Rolle: a cancelled print dialog keeps whatever printer was chosen, and a job the
+// server refuses is no receipt.
+// Runs beside the private server that cups/with_private_cupsd --queue Bon --queue Rolle starts.
 #include "Form1.h"
 #include "Printers.h"
 #include "PrinterText.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
+#include "support/PrivateCups.h"
 #include "support/TempDrive.h"
 
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using Till::TForm1;
 
 namespace {
 
-constexpr char SecondQueue[] = "Zweiter";
+constexpr char SecondQueue[] = "Bon";
 
-// The print server's answer to a command of its own tools, such as lpstat.
-QString Cups(const QString& program, const QStringList& arguments)
+int JobsOf(const std::string& queue)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return PrivateCups::Tool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                        QStringLiteral("-o"), QString::fromStdString(queue)})
+        .count(QString::fromStdString(queue + "-"));
 }
 
-class TillOnTwoQueues : public ::testing::Test {
+class TillOnThreeQueues : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("CUPS_SERVER") == nullptr)
-            GTEST_SKIP() << "needs the private print server of cups/with_private_cupsd --queue Zweiter";
+        if (!PrivateCups::Running())
+            GTEST_SKIP() << "needs the private print server of cups/with_private_cupsd --queue Bon --queue Rolle";
         ASSERT_EQ(DefaultPrinterName(), "PDF");
     }
 
@@ -57,7 +54,7 @@ protected:
     TForm1 owner_;
 };
 
-TEST_F(TillOnTwoQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
+TEST_F(TillOnThreeQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
 {
     for (const std::string& printer : {std::string(SecondQueue), std::string("PDF"), std::string(PdfPrinterName)}) {
         SCOPED_TRACE(printer);
@@ -87,20 +84,17 @@ TEST_F(TillOnTwoQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
             dialog->close();
     });
     TPrintDialog(owner_.Edit1).Execute();
-    const QString before = Cups(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
-                                                           QStringLiteral("-o"), QString::fromLatin1(SecondQueue)});
+    const int before = JobsOf(SecondQueue);
     PrinterText channel;
     channel.Bind();
     channel.Open();
     channel.Write("Beleg");
     channel.LineEnd();
     channel.Close();
-    const QString after = Cups(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
-                                                          QStringLiteral("-o"), QString::fromLatin1(SecondQueue)});
-    EXPECT_EQ(after.count(QStringLiteral("Zweiter-")), before.count(QStringLiteral("Zweiter-")) + 1);
+    EXPECT_EQ(JobsOf(SecondQueue), before + 1);
 }
 
-TEST_F(TillOnTwoQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
+TEST_F(TillOnThreeQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
 {
     drive_.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35")});
     TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
@@ -112,14 +106,14 @@ TEST_F(TillOnTwoQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000035");
 
-    Cups(QStringLiteral("cupsreject"), {QString::fromLatin1(SecondQueue)});
+    PrivateCups::Tool(QStringLiteral("cupsreject"), {QString::fromLatin1(SecondQueue)});
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
     Settle();
     EXPECT_EQ(boxes_.texts, std::vector<std::string>{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
     EXPECT_EQ(form.StringGrid1.Cell(1, 1), "Vollmilch 1 l");
 
-    Cups(QStringLiteral("cupsaccept"), {QString::fromLatin1(SecondQueue)});
+    PrivateCups::Tool(QStringLiteral("cupsaccept"), {QString::fromLatin1(SecondQueue)});
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
     Settle();
     EXPECT_EQ(boxes_.texts.size(), 1u);
