@@ -1,6 +1,6 @@
 // The printer choice against a real print server with the queues Bon, PDF (its default)
-// and Rolle: a cancelled print dialog keeps whatever printer was chosen, and a job the
-// server refuses is no receipt.
+// and Rolle: the print dialog shown again offers the printer in use, confirming or
+// cancelling it keeps that printer, and a job the server refuses is no receipt.
 // Runs beside the private server that cups/with_private_cupsd --queue Bon --queue Rolle starts.
 #include "Form1.h"
 #include "Printers.h"
@@ -10,23 +10,62 @@
 #include "support/PrivateCups.h"
 #include "support/TempDrive.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using Till::TForm1;
 
 namespace {
 
 constexpr char SecondQueue[] = "Bon";
+const std::vector<std::string> Queues = {"Bon", "PDF", "Rolle"};
 
 int JobsOf(const std::string& queue)
 {
     return PrivateCups::Tool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
                                                         QStringLiteral("-o"), QString::fromStdString(queue)})
         .count(QString::fromStdString(queue + "-"));
+}
+
+// Shows the real print dialog and lets `answer` work it as a person would, once Qt and the
+// till have set it up; true when it was confirmed.
+bool AnswerTheRealDialog(TControl& owner, const std::function<void(QPrintDialog&)>& answer)
+{
+    TPrintDialog::SetTestAnswer(nullptr);
+    // The till's tailoring is queued before the dialog is shown, so a second hop comes after it.
+    QTimer::singleShot(0, [answer] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [answer] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    ADD_FAILURE() << "no print dialog is shown";
+                    return;
+                }
+                answer(*dialog);
+                QCoreApplication::processEvents();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog is still open";
+                    dialog->reject();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    return TPrintDialog(owner).Execute();
+}
+
+QComboBox& PrinterChoice(QPrintDialog& dialog)
+{
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    EXPECT_NE(printers, nullptr) << "Qt's print dialog has no printer choice \"printers\"";
+    return *printers;
 }
 
 class TillOnThreeQueues : public ::testing::Test {
@@ -92,6 +131,57 @@ TEST_F(TillOnThreeQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
     channel.LineEnd();
     channel.Close();
     EXPECT_EQ(JobsOf(SecondQueue), before + 1);
+}
+
+// Prints one line on the application's printer and checks it reached the printer named, and
+// no other one.
+void ExpectTheNextJobOn(const std::string& printer, const PdfPrinter& pdf)
+{
+    std::vector<int> before;
+    for (const std::string& queue : Queues)
+        before.push_back(JobsOf(queue));
+    const std::size_t filesBefore = pdf.Files().size();
+    PrinterText channel;
+    channel.Bind();
+    channel.Open();
+    channel.Write("Beleg");
+    channel.LineEnd();
+    channel.Close();
+    for (std::size_t k = 0; k < Queues.size(); ++k)
+        EXPECT_EQ(JobsOf(Queues[k]), before[k] + (Queues[k] == printer ? 1 : 0)) << "jobs of " << Queues[k];
+    EXPECT_EQ(pdf.Files().size(), filesBefore + (printer == PdfPrinterName ? 1 : 0)) << "receipts of PDF-Datei";
+    if (printer != PdfPrinterName) {
+        ASSERT_TRUE(PrivateCups::AwaitCompletedJobs(printer, JobsOf(printer)));
+        EXPECT_EQ(PrivateCups::LastJobLines(printer), std::vector<std::string>{"Beleg"});
+    }
+}
+
+// A cashier picks a printer at start, comes back to the grid before the first scan and
+// answers the dialog again: with Return it prints where it did, with Escape too.
+TEST_F(TillOnThreeQueues, TheDialogShownAgainOffersThePrinterInUse)
+{
+    for (const std::string& inUse : {std::string("Bon"), std::string("PDF"), std::string(PdfPrinterName)}) {
+        for (const bool confirmed : {true, false}) {
+            SCOPED_TRACE(inUse + (confirmed ? ", confirmed" : ", cancelled"));
+            ASSERT_TRUE(AnswerTheRealDialog(owner_.Edit1, [&inUse](QPrintDialog& dialog) {
+                QComboBox& printers = PrinterChoice(dialog);
+                printers.setCurrentIndex(printers.findText(QString::fromStdString(inUse)));
+                QTest::keyClick(&dialog, Qt::Key_Return);
+            }));
+            ASSERT_EQ(Printer().Name(), inUse);
+
+            std::string offered;
+            EXPECT_EQ(AnswerTheRealDialog(owner_.Edit1,
+                                          [&offered, confirmed](QPrintDialog& dialog) {
+                                              offered = PrinterChoice(dialog).currentText().toStdString();
+                                              QTest::keyClick(&dialog, confirmed ? Qt::Key_Return : Qt::Key_Escape);
+                                          }),
+                      confirmed);
+            EXPECT_EQ(offered, inUse);
+            EXPECT_EQ(Printer().Name(), inUse);
+            ExpectTheNextJobOn(inUse, pdf_);
+        }
+    }
 }
 
 TEST_F(TillOnThreeQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
