@@ -1,11 +1,12 @@
-// A receipt from the real till window through a real print server: its queue writes the
+// Receipts from the real till window through a real print server: its queue writes each
 // job as a PDF into the test's own folder, where it is read back. Runs beside the private
-// server that cups/with_private_cupsd starts.
+// server that cups/with_private_cupsd --queue Bon starts.
 #include "Form1.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/Pdf.h"
 #include "support/PrivateCups.h"
+#include "support/ScanWhilePrinting.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDrive.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -62,6 +64,49 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     EXPECT_EQ(lines, Normalised(form.ReceiptChannelForTests().Pages()[0]));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3 Grillkohle 38.2 765"), lines.end());
     TPrintDialog::SetTestAnswer(nullptr);
+}
+
+// The print server takes its time with a job while the window's events run: a scan typed
+// then starts the next sale, and both receipts come out of the queue.
+TEST(TillThroughCups, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
+{
+    if (!PrivateCups::Running())
+        GTEST_SKIP() << "needs the private print server of cups/with_private_cupsd";
+    const ScopedEnv noPdfPrinter("PLIMSORIA_PDF_DIR", std::nullopt);
+    TempDrive drive;
+    drive.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35"),
+                         Article("4000000001275", "Grillkohle", "12.75")});
+    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
+        return TPrintDialog::Answer{.confirmed = true, .printer = "PDF", .copies = 1};
+    });
+    ErrorBoxes boxes;
+    TForm1 form;
+    ShowAndSettle(form);
+    TPrintDialog::SetTestAnswer(nullptr);
+    ClickInto(form.Edit1.Widget());
+    QTest::keyClicks(form.Edit1.LineEdit(), "4000000000035");
+    const auto printed = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+
+    const int jobsBefore = PrivateCups::CompletedJobs("PDF");
+    ClickTotalAndScanWhileItPrints(form, "4000000001275", false);
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_TRUE(PrivateCups::AwaitCompletedJobs("PDF", jobsBefore + 1)) << "no job done by the print queue";
+    const std::vector<std::string> first = PrivateCups::LastJobLines("PDF");
+    EXPECT_EQ(first, Normalised(form.ReceiptChannelForTests().Pages().at(0)));
+    EXPECT_TRUE(printed(first, "1 Vollmilch 1 l 0.3 7"));
+    EXPECT_FALSE(printed(first, "1 Grillkohle 12.7 255"));
+    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "Grillkohle");
+    EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
+
+    QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(PrivateCups::AwaitCompletedJobs("PDF", jobsBefore + 2)) << "no second job done by the print queue";
+    const std::vector<std::string> next = PrivateCups::LastJobLines("PDF");
+    EXPECT_TRUE(printed(next, "1 Grillkohle 12.7 255"));
+    EXPECT_FALSE(printed(next, "1 Vollmilch 1 l 0.3 7"));
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 }  // namespace
