@@ -1,43 +1,79 @@
-// The printer choice against a real print server with two queues: a cancelled print
-// dialog keeps whatever printer was chosen, and a job the server refuses is no receipt.
-// Runs beside the private server that cups/with_private_cupsd starts with a second queue.
+// The printer choice against a real print server with the queues Bon, PDF (its default)
+// and Rolle: the print dialog shown again offers the printer in use, confirming or
+// cancelling it keeps that printer, and a job the server refuses is no receipt.
+// Runs beside the private server that cups/with_private_cupsd --queue Bon --queue Rolle starts.
 #include "Form1.h"
 #include "Printers.h"
 #include "PrinterText.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
+#include "support/PrivateCups.h"
 #include "support/TempDrive.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <functional>
 
 using Till::TForm1;
 
 namespace {
 
-constexpr char SecondQueue[] = "Zweiter";
+constexpr char SecondQueue[] = "Bon";
+const std::vector<std::string> Queues = {"Bon", "PDF", "Rolle"};
 
-// The print server's answer to a command of its own tools, such as lpstat.
-QString Cups(const QString& program, const QStringList& arguments)
+int JobsOf(const std::string& queue)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return PrivateCups::Tool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                        QStringLiteral("-o"), QString::fromStdString(queue)})
+        .count(QString::fromStdString(queue + "-"));
 }
 
-class TillOnTwoQueues : public ::testing::Test {
+// Shows the real print dialog and lets `answer` work it as a person would, once Qt and the
+// till have set it up; true when it was confirmed.
+bool AnswerTheRealDialog(TControl& owner, const std::function<void(QPrintDialog&)>& answer)
+{
+    TPrintDialog::SetTestAnswer(nullptr);
+    // The till's tailoring is queued before the dialog is shown, so a second hop comes after it.
+    QTimer::singleShot(0, [answer] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [answer] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    ADD_FAILURE() << "no print dialog is shown";
+                    return;
+                }
+                answer(*dialog);
+                QCoreApplication::processEvents();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog is still open";
+                    dialog->reject();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    return TPrintDialog(owner).Execute();
+}
+
+QComboBox& PrinterChoice(QPrintDialog& dialog)
+{
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    EXPECT_NE(printers, nullptr) << "Qt's print dialog has no printer choice \"printers\"";
+    return *printers;
+}
+
+class TillOnThreeQueues : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("CUPS_SERVER") == nullptr)
-            GTEST_SKIP() << "needs the private print server of cups/with_private_cupsd --queue Zweiter";
+        if (!PrivateCups::Running())
+            GTEST_SKIP() << "needs the private print server of cups/with_private_cupsd --queue Bon --queue Rolle";
         ASSERT_EQ(DefaultPrinterName(), "PDF");
     }
 
@@ -57,7 +93,7 @@ protected:
     TForm1 owner_;
 };
 
-TEST_F(TillOnTwoQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
+TEST_F(TillOnThreeQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
 {
     for (const std::string& printer : {std::string(SecondQueue), std::string("PDF"), std::string(PdfPrinterName)}) {
         SCOPED_TRACE(printer);
@@ -87,20 +123,68 @@ TEST_F(TillOnTwoQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
             dialog->close();
     });
     TPrintDialog(owner_.Edit1).Execute();
-    const QString before = Cups(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
-                                                           QStringLiteral("-o"), QString::fromLatin1(SecondQueue)});
+    const int before = JobsOf(SecondQueue);
     PrinterText channel;
     channel.Bind();
     channel.Open();
     channel.Write("Beleg");
     channel.LineEnd();
     channel.Close();
-    const QString after = Cups(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
-                                                          QStringLiteral("-o"), QString::fromLatin1(SecondQueue)});
-    EXPECT_EQ(after.count(QStringLiteral("Zweiter-")), before.count(QStringLiteral("Zweiter-")) + 1);
+    EXPECT_EQ(JobsOf(SecondQueue), before + 1);
 }
 
-TEST_F(TillOnTwoQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
+// Prints one line on the application's printer and checks it reached the printer named, and
+// no other one.
+void ExpectTheNextJobOn(const std::string& printer, const PdfPrinter& pdf)
+{
+    std::vector<int> before;
+    for (const std::string& queue : Queues)
+        before.push_back(JobsOf(queue));
+    const std::size_t filesBefore = pdf.Files().size();
+    PrinterText channel;
+    channel.Bind();
+    channel.Open();
+    channel.Write("Beleg");
+    channel.LineEnd();
+    channel.Close();
+    for (std::size_t k = 0; k < Queues.size(); ++k)
+        EXPECT_EQ(JobsOf(Queues[k]), before[k] + (Queues[k] == printer ? 1 : 0)) << "jobs of " << Queues[k];
+    EXPECT_EQ(pdf.Files().size(), filesBefore + (printer == PdfPrinterName ? 1 : 0)) << "receipts of PDF-Datei";
+    if (printer != PdfPrinterName) {
+        ASSERT_TRUE(PrivateCups::AwaitCompletedJobs(printer, JobsOf(printer)));
+        EXPECT_EQ(PrivateCups::LastJobLines(printer), std::vector<std::string>{"Beleg"});
+    }
+}
+
+// A cashier picks a printer at start, comes back to the grid before the first scan and
+// answers the dialog again: with Return it prints where it did, with Escape too.
+TEST_F(TillOnThreeQueues, TheDialogShownAgainOffersThePrinterInUse)
+{
+    for (const std::string& inUse : {std::string("Bon"), std::string("PDF"), std::string(PdfPrinterName)}) {
+        for (const bool confirmed : {true, false}) {
+            SCOPED_TRACE(inUse + (confirmed ? ", confirmed" : ", cancelled"));
+            ASSERT_TRUE(AnswerTheRealDialog(owner_.Edit1, [&inUse](QPrintDialog& dialog) {
+                QComboBox& printers = PrinterChoice(dialog);
+                printers.setCurrentIndex(printers.findText(QString::fromStdString(inUse)));
+                QTest::keyClick(&dialog, Qt::Key_Return);
+            }));
+            ASSERT_EQ(Printer().Name(), inUse);
+
+            std::string offered;
+            EXPECT_EQ(AnswerTheRealDialog(owner_.Edit1,
+                                          [&offered, confirmed](QPrintDialog& dialog) {
+                                              offered = PrinterChoice(dialog).currentText().toStdString();
+                                              QTest::keyClick(&dialog, confirmed ? Qt::Key_Return : Qt::Key_Escape);
+                                          }),
+                      confirmed);
+            EXPECT_EQ(offered, inUse);
+            EXPECT_EQ(Printer().Name(), inUse);
+            ExpectTheNextJobOn(inUse, pdf_);
+        }
+    }
+}
+
+TEST_F(TillOnThreeQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
 {
     drive_.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35")});
     TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
@@ -112,14 +196,14 @@ TEST_F(TillOnTwoQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000035");
 
-    Cups(QStringLiteral("cupsreject"), {QString::fromLatin1(SecondQueue)});
+    PrivateCups::Tool(QStringLiteral("cupsreject"), {QString::fromLatin1(SecondQueue)});
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
     Settle();
     EXPECT_EQ(boxes_.texts, std::vector<std::string>{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
     EXPECT_EQ(form.StringGrid1.Cell(1, 1), "Vollmilch 1 l");
 
-    Cups(QStringLiteral("cupsaccept"), {QString::fromLatin1(SecondQueue)});
+    PrivateCups::Tool(QStringLiteral("cupsaccept"), {QString::fromLatin1(SecondQueue)});
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
     Settle();
     EXPECT_EQ(boxes_.texts.size(), 1u);

@@ -5,6 +5,7 @@
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
+#include "support/ScanWhilePrinting.h"
 #include "support/TillStart.h"
 #include "support/Pdf.h"
 #include "support/TempDrive.h"
@@ -312,6 +313,46 @@ TEST_F(TillReceipt, AClickWhileTheReceiptPrintsFindsThePrinterBusy)
     EXPECT_EQ(form->StringGrid1.Cell(1, 1), "");
     ClickTotal(*form);  // and afterwards the printer is free
     EXPECT_EQ(Pdfs().size(), 2u);
+}
+
+// A scan typed while the receipt goes to the printer is no line of the sale being printed and
+// cleared: it waits for the reset and starts the next sale. A second click meanwhile still
+// finds the printer busy.
+TEST_F(TillReceipt, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
+{
+    auto item = [](int k, const std::string& oil, const std::string& km) {
+        std::string article = "Artikel " + std::to_string(k);
+        article.resize(30, ' ');
+        return "1  " + article + "  " + oil + "  " + km;
+    };
+    for (const bool clickedAgain : {false, true}) {
+        SCOPED_TRACE(clickedAgain ? "after a second click" : "alone");
+        boxes_.texts.clear();
+        const std::size_t receiptsBefore = Pdfs().size();
+        auto form = StartTill({"2.5", "0.35"});
+        Scan(*form, Code(1));
+        const std::string firstOil = form->Label1.Caption();
+        const std::string firstKm = form->Label2.Caption();
+
+        ClickTotalAndScanWhileItPrints(*form, Code(2), clickedAgain);
+        EXPECT_EQ(boxes_.texts, clickedAgain ? Lines{"Das Drucken ist im Gang."} : Lines{});
+        ASSERT_EQ(Pdfs().size(), receiptsBefore + 1);
+        const Lines first = Receipt({item(1, "  2.5", "   50")}, firstOil, firstKm);
+        EXPECT_EQ(PdfTextLines(Pdfs().back()), Normalised(first));
+        EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 2");
+        EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);
+        EXPECT_EQ(form->SaleStateForTests().LineCount, 1);
+        EXPECT_EQ(form->Label1.Caption(), "Total Erdoelaequivalent =   0.3");
+        EXPECT_EQ(form->Edit1.Text(), "");
+
+        const std::string nextOil = form->Label1.Caption();
+        const std::string nextKm = form->Label2.Caption();
+        ClickTotal(*form);
+        ASSERT_EQ(Pdfs().size(), receiptsBefore + 2);
+        const Lines next = Receipt({item(2, "  0.3", "    7")}, nextOil, nextKm);
+        EXPECT_EQ(form->ReceiptChannelForTests().Pages().at(0), next);
+        EXPECT_EQ(PdfTextLines(Pdfs().back()), Normalised(next));
+    }
 }
 
 TEST_F(TillReceipt, ACommaAsDecimalMarkFindsNoPointInTheOilColumn)

@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "Graphics.h"
 #include "QtText.h"
+#include "TypingHold.h"
 #include "Win1252.h"
 
 #include <QApplication>
@@ -97,6 +98,9 @@ struct TApplication::State {
     QuestionSink questionSink;
     int nestedDepth = 0;
     std::exception_ptr nestedError;
+    int handlerDepth = 0;  // handlers running, one inside the other
+    TypingHold typingHold;
+    int holdingHandlerDepth = 0;  // the handler whose return ends the hold
 };
 
 std::string ErrorBoxText(const std::string& message)
@@ -154,6 +158,16 @@ int TApplication::Run(TForm& mainForm)
 
 void TApplication::Guard(const std::function<void()>& handler) noexcept
 {
+    ++state_->handlerDepth;
+    RunAndReport(handler);
+    --state_->handlerDepth;
+    // What was typed while this handler printed reaches its field now that it is done.
+    if (state_->typingHold.Holding() && state_->handlerDepth < state_->holdingHandlerDepth)
+        state_->typingHold.End();
+}
+
+void TApplication::RunAndReport(const std::function<void()>& handler) noexcept
+{
     try {
         handler();
     } catch (...) {
@@ -170,6 +184,16 @@ void TApplication::Guard(const std::function<void()>& handler) noexcept
         }
     }
 }
+
+void TApplication::HoldTypingUntilHandlerReturns()
+{
+    if (state_->handlerDepth == 0 || state_->typingHold.Holding())
+        return;
+    state_->holdingHandlerDepth = state_->handlerDepth;
+    state_->typingHold.Begin();
+}
+
+void TApplication::WatchTyping(QWidget& field) { state_->typingHold.Watch(field); }
 
 void TApplication::Report(const std::exception& error) noexcept
 {

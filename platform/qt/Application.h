@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class QWidget;
 class TForm;
 
 // The answer of a question box.
@@ -30,6 +31,14 @@ public:
     // nothing crosses Qt's event loop, not even a failure of the box itself.
     void Guard(const std::function<void()>& handler) noexcept;
 
+    // What is typed into an entry field from now until the running handler returns waits,
+    // and then reaches its field as typed: a handler that lets the window's events run (a
+    // receipt going to the printer) finishes before the typing acts. Outside a handler
+    // nothing is held.
+    void HoldTypingUntilHandlerReturns();
+    // An entry field whose typing such a hold keeps back.
+    void WatchTyping(QWidget& field);
+
     // Runs a widget call that may fire events of our own at once (a text set from inside
     // a change handler): their errors travel on to the caller as in a direct call.
     void RunNested(const std::function<void()>& widgetCall);
@@ -50,6 +59,8 @@ public:
     void SetQuestionSink(QuestionSink sink);
 
 private:
+    // The handler itself, its failure shown in the default error box.
+    void RunAndReport(const std::function<void()>& handler) noexcept;
     // The default error box; should that fail too, the message goes to standard error.
     void Report(const std::exception& error) noexcept;
 

@@ -8,6 +8,7 @@
 
 TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit)
 {
+    Application->WatchTyping(*LineEdit());
     QObject::connect(LineEdit(), &QLineEdit::textChanged, LineEdit(), [this] {
         if (OnChange)
             Application->Guard(OnChange);

@@ -1,5 +1,6 @@
 #include "PrinterText.h"
 
+#include "Application.h"
 #include "Printers.h"
 #include "QtText.h"
 
@@ -45,8 +46,14 @@ void RequireOpen(bool open)
         throw PrinterError("I/O-Fehler 103");
 }
 
-// The abort procedure: the window stays responsive while pages go to the printer.
-void ProcessPendingEvents() { QCoreApplication::processEvents(); }
+// The abort procedure: the window stays responsive while pages go to the printer. What is
+// typed into an entry field meanwhile waits until the printing handler is done, so that a
+// scan cannot become a line of the sale that is being printed and cleared.
+void ProcessPendingEvents()
+{
+    Application->HoldTypingUntilHandlerReturns();
+    QCoreApplication::processEvents();
+}
 
 // A text laid out once in the printer font: its width, and its glyphs as drawing the text
 // alone at the start of a baseline places them.

@@ -69,6 +69,21 @@ void PresentFilePrinterAsPdfPrinter(QPrintDialog& dialog)
     }
 }
 
+// While Qt builds its dialog it turns the printer it was given into the print server's
+// default, so a file printer in use would come up as that default: the printer in use is
+// selected once the dialog is up, so that the cashier sees it and Return keeps it.
+void SelectPrinterInUse(QPrintDialog& dialog, const std::string& inUse, bool offersPdf)
+{
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (printers == nullptr)
+        return;
+    int index = printers->findText(ToQString(inUse));
+    if (inUse == PdfPrinterName)
+        index = offersPdf ? printers->count() - 1 : -1;
+    if (index >= 0)
+        printers->setCurrentIndex(index);
+}
+
 // A receipt is printed whole: Qt leaves its page range choice selectable even where the
 // range option is off, so the whole choice goes.
 void HidePageRanges(QPrintDialog& dialog)
@@ -335,18 +350,20 @@ bool TPrintDialog::Execute()
 
     // The dialog works on a copy of the choice, so that cancelling it changes nothing.
     QPrinter settings(QPrinter::HighResolution);
-    ApplyChoice(settings, printer.Name().empty() ? DefaultPrinterName() : printer.Name());
-    settings.setPageLayout(printer.Device().pageLayout());
-    settings.setCopyCount(printer.Copies());
     const std::string pdfFolder = PdfFolder();
     if (!pdfFolder.empty()) {
         // Qt's file printer wants a file name, though "PDF-Datei" names its files itself: give
-        // it one, before the dialog is made, in the folder, where Qt can spell it.
+        // it one, before the dialog is made, in the folder, where Qt can spell it. A PDF file
+        // name makes Qt's printer its file printer, so the choice is applied after it.
         const QString folder = QFile::encodeName(QFile::decodeName(pdfFolder.c_str())) == pdfFolder.c_str()
                                    ? QFile::decodeName(pdfFolder.c_str())
                                    : QDir::tempPath();
         settings.setOutputFileName(folder + QStringLiteral("/Beleg.pdf"));
     }
+    const std::string inUse = printer.Name().empty() ? DefaultPrinterName() : printer.Name();
+    ApplyChoice(settings, inUse);
+    settings.setPageLayout(printer.Device().pageLayout());
+    settings.setCopyCount(printer.Copies());
     QPrintDialog dialog(&settings, owner_.Widget()->window());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, !pdfFolder.empty());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -356,9 +373,10 @@ bool TPrintDialog::Execute()
     // Qt sets its parts up when the dialog is shown, so they are tailored from inside the loop.
     QMetaObject::invokeMethod(
         &dialog,
-        [&dialog, offersPdf = !pdfFolder.empty()] {
+        [&dialog, &inUse, offersPdf = !pdfFolder.empty()] {
             if (offersPdf)
                 PresentFilePrinterAsPdfPrinter(dialog);
+            SelectPrinterInUse(dialog, inUse, offersPdf);
             HidePageRanges(dialog);
             dialog.adjustSize();  // the hidden parts leave no empty strip
         },
