@@ -1,6 +1,7 @@
 # A private Wayland session for driving the real programs from outside, sourced by the
 # scenarios, as xsession.sh is for X.
 #
+#   w_need_qt_wayland       skips the scenario where Qt's Wayland plugin is not installed
 #   w_start OUTDIR INPUT    a headless sway (one 1600x1200 output, every window floating at its
 #                           own size without borders) with XWayland, and the seat's German
 #                           keyboard and pointer (INPUT: the wayland_input program); state in
@@ -78,6 +79,11 @@ w_stop_all() {
   w_pids=()
   # sway ends its XWayland itself; its runtime folder goes once it is gone.
   [ -z "$w_runtime" ] || rm -rf "$w_runtime"
+}
+
+w_need_qt_wayland() {
+  dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep 'install ok installed' >/dev/null \
+    || w_skip "Qt's Wayland plugin (qt6-wayland) is not installed (scripts/setup test installs it)"
 }
 
 w_msg() {
