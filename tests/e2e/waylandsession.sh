@@ -6,8 +6,9 @@
 #                           own size without borders) with XWayland, and the seat's German
 #                           keyboard and pointer (INPUT: the wayland_input program); state in
 #                           OUTDIR. Skips the scenario (status 77) where sway cannot run.
-#   w_desktop               the environment of a program started in this session's desktop:
-#                           WAYLAND_DISPLAY, DISPLAY (XWayland), XDG_SESSION_TYPE=wayland
+#   w_desktop PROGRAM...    the environment of a program started in this session's desktop:
+#                           WAYLAND_DISPLAY, DISPLAY (XWayland), XDG_SESSION_TYPE=wayland;
+#                           without Qt's EGL where the programs are sanitizer builds
 #   w_launch NAME PROGRAM   starts a program with the current environment, output in OUTDIR/NAME.log
 #   w_window TITLE          "ID X Y W H SHELL" of the visible window with exactly that title:
 #                           its content on the screen, and xdg_shell (native) or xwayland
@@ -160,6 +161,16 @@ CONFIG
 
 w_desktop() {
   export WAYLAND_DISPLAY=$w_runtime/$w_wayland DISPLAY=$w_display XDG_SESSION_TYPE=wayland
+  # Programs built with AddressSanitizer (build-asan/): Qt's Wayland plugin loads Mesa's EGL
+  # only to ask about window decorations (the widgets paint without it), and Mesa's driver
+  # keeps what it allocated at start-up and is unloaded before the leak check, which then
+  # has no name to suppress it by. Without EGL the check sees only what it can name.
+  local program
+  for program; do
+    if grep -q __asan_init "$program"; then
+      export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
+    fi
+  done
 }
 
 w_launch() {
