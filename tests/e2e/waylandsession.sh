@@ -26,6 +26,7 @@
 w_out=
 w_runtime=
 w_keys=
+w_input=
 w_pids=()
 declare -A w_program_pid
 
@@ -150,9 +151,10 @@ CONFIG
   # The seat's keyboard and pointer for the whole session; what is written to w_keys is typed.
   mkfifo "$w_out/keys"
   w_client "$input" <"$w_out/keys" >"$w_out/input.log" 2>&1 &
-  w_pids+=($!)
+  w_input=$!
+  w_pids+=("$w_input")
   exec {w_keys}>"$w_out/keys"
-  w_until "the seat's keyboard and pointer" w_seat_ready
+  w_wait_on "$w_input" w_seat_ready || w_fail "no keyboard and pointer on the seat: $(cat "$w_out/input.log")"
 
   # The programs with the C locale's decimal point; no print server but "PDF-Datei".
   export LANG=C.UTF-8 CUPS_SERVER=$w_out/no-print-server
@@ -204,14 +206,21 @@ w_click() {
   w_msg -q seat - cursor release button1
 }
 
+# Keys for wayland_input, which must still be reading: a write without a reader would end
+# this shell by SIGPIPE, before it stops what it started.
+w_keys_typed() {
+  w_exited "$w_input" && w_fail "the seat's keyboard ended: $(cat "$w_out/input.log")"
+  printf "$1" "$2" >&"$w_keys"
+}
+
 w_type() {
-  printf %s "$1" >&"$w_keys"
+  w_keys_typed %s "$1"
 }
 
 w_key() {
   case $1 in
-    Return) printf '\n' >&"$w_keys" ;;
-    Escape) printf '\033' >&"$w_keys" ;;
+    Return) w_keys_typed '%b' '\n' ;;
+    Escape) w_keys_typed '%b' '\033' ;;
   esac
 }
 
