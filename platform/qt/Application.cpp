@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DecimalMark.h"
+#include "DisplayPlatform.h"
 #include "Form.h"
 #include "Graphics.h"
 #include "QtText.h"
@@ -124,6 +125,7 @@ TApplication::TApplication(int& argc, char** argv, const char* desktopFileName)
     : state_(std::make_unique<State>())
 {
     RegisterFontSubstitutes();
+    PreferXWhereBothDisplays();
 
     state_->qt = std::make_unique<QApplication>(argc, argv);
     state_->title = TitleFromProgramPath(argc > 0 ? argv[0] : "");
