@@ -97,6 +97,8 @@ protected:
             return true;
         }
         ReplayHeld();  // a key after a pause ends what was held before
+        if (!CouldStartAScan(*static_cast<QKeyEvent*>(event)))
+            return false;
         Hold(*widget, *event);
         releaseTimer_.start();
         return true;
@@ -116,6 +118,14 @@ private:
     bool IsSeen(const QEvent* event, QEvent::Type type, qint64 time) const
     {
         return seen_.event == event && seen_.type == type && seen_.time == time;
+    }
+
+    // A scan starts with a character of its code, never with Return, Space or a movement: those
+    // after a pause are a person's and act at once; a character waits to see whether more follow.
+    static bool CouldStartAScan(const QKeyEvent& key)
+    {
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace();
     }
 
     const GuardedDialog* GuardOf(const QWidget& widget) const

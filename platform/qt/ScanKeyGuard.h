@@ -7,8 +7,8 @@ class QWidget;
 void FollowInputTimes();
 
 // While it lives, keys typed before the dialog appeared and keys that come in a burst at a
-// scanner's speed do nothing in the dialog; a person's keys and clicks work as ever, a key
-// after a pause a few hundredths of a second later than it was typed.
+// scanner's speed do nothing in the dialog; a person's keys and clicks work as ever (a character
+// typed after a pause takes effect a few hundredths of a second late, when no burst followed).
 class ScanKeyGuard {
 public:
     explicit ScanKeyGuard(QWidget& dialog);  // just before the dialog is shown
