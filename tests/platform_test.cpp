@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <new>
+#include <set>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -149,6 +151,84 @@ TEST(ButtonKeys, ReturnEnterAndSpaceClickTheFocusedButton)
     EXPECT_EQ(clicks, 3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     EXPECT_EQ(clicks, 3);
+}
+
+// The pixels in which two pictures of the same size differ.
+std::vector<QPoint> Differences(const QImage& a, const QImage& b)
+{
+    std::vector<QPoint> differ;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                differ.emplace_back(x, y);
+    return differ;
+}
+
+QImage Drawn(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The button drawn with the focus and without: what differs is a dotted rectangle, every other
+// pixel of its outline and no pixel off it, inside the face and clear of the button's edge.
+TEST(FocusLook, AFocusedButtonShowsADottedRectangleInsideItsFaceAndNothingElse)
+{
+    ProbeForm form;
+    form.SetColor(TColor::clNavy);  // the till's window
+    form.button.SetBounds(210, 40, 161, 57);
+    form.button.SetCaption("Total");
+    form.button.SetFont({.name = "MS Sans Serif", .height = 24, .bold = true, .color = TColor::clRed});
+    ShowAndSettle(form);
+    QWidget* button = form.button.Widget();
+    form.edit.Widget()->setFocus(Qt::MouseFocusReason);
+    Settle();
+    const QImage unfocused = Drawn(button);
+    button->setFocus(Qt::MouseFocusReason);
+    Settle();
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = Drawn(button);
+
+    const std::vector<QPoint> differ = Differences(unfocused, focused);
+    ASSERT_FALSE(differ.empty()) << "the focus does not show";
+    QRect outline;
+    for (const QPoint& p : differ)
+        outline |= QRect(p, QSize(1, 1));
+    EXPECT_GE(outline.left(), 2);
+    EXPECT_GE(outline.top(), 2);
+    EXPECT_LE(outline.right(), button->width() - 3);
+    EXPECT_LE(outline.bottom(), button->height() - 3);
+    EXPECT_GT(outline.width(), button->width() / 2);
+    EXPECT_GT(outline.height(), button->height() / 2);
+    std::set<std::pair<int, int>> dots;
+    for (const QPoint& p : differ) {
+        const bool onOutline = p.x() == outline.left() || p.x() == outline.right() || p.y() == outline.top()
+                               || p.y() == outline.bottom();
+        EXPECT_TRUE(onOutline) << "a pixel changed off the rectangle at " << p.x() << "," << p.y();
+        dots.insert({p.x(), p.y()});
+    }
+    for (const auto& [x, y] : dots)
+        EXPECT_FALSE(dots.count({x + 1, y}) || dots.count({x, y + 1})) << "not dotted at " << x << "," << y;
+    const int outlinePixels = 2 * (outline.width() + outline.height()) - 4;
+    EXPECT_GE(int(dots.size()), outlinePixels / 2 - 2) << "the rectangle is not whole";
+}
+
+// On the till's navy window the focused entry field's frame stands out: its outermost
+// pixels are far lighter than the window around them.
+TEST(FocusLook, TheFocusedEntryFieldsFrameCanBeSeenOnANavyWindow)
+{
+    ProbeForm form;
+    form.SetColor(TColor::clNavy);
+    form.edit.SetBounds(210, 0, 225, 28);
+    ShowAndSettle(form);
+    QWidget* edit = form.edit.Widget();
+    edit->setFocus(Qt::MouseFocusReason);
+    Settle();
+    ASSERT_TRUE(edit->hasFocus());
+    const QImage focused = Drawn(edit);
+    const int navy = QColor(0, 0, 128).lightness();
+    for (const QPoint& edge : {QPoint(edit->width() / 2, 0), QPoint(edit->width() / 2, edit->height() - 1),
+                               QPoint(0, edit->height() / 2), QPoint(edit->width() - 1, edit->height() / 2)}) {
+        const QColor frame = focused.pixelColor(edge);
+        EXPECT_GE(frame.lightness() - navy, 100)
+            << "the frame at " << edge.x() << "," << edge.y() << " is " << frame.name().toStdString();
+    }
 }
 
 // The designed outer size always; the designed place where the window fits the screen's

@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -607,6 +608,9 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
         for (const char* name : {"printers", "filename", "lOutput", "fileBrowser", "gbPrintRange"})
             EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
                 << "Qt's print dialog has no part \"" << name << "\" any more";
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        ASSERT_NE(copies, nullptr) << "Qt's print dialog has no copies field \"copies\" any more";
+        EXPECT_EQ(copies->maximum(), MaxCopies);
         auto* box = dialog->findChild<QDialogButtonBox*>();
         ASSERT_NE(box, nullptr);
         QPushButton* settings = nullptr;

@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "Graphics.h"
 #include "QtText.h"
+#include "ScanKeyGuard.h"
 #include "TypingHold.h"
 #include "Win1252.h"
 
@@ -141,6 +142,7 @@ TApplication::TApplication(int& argc, char** argv, const char* desktopFileName)
     // QApplication has set the C locale from the environment; take its separator.
     SetDecimalMark(ReadDecimalMarkFromLocale());
     state_->qt->installEventFilter(&state_->localeWatcher);
+    FollowInputTimes();
 
     Application = this;
 }
@@ -227,6 +229,7 @@ void TApplication::ShowException(const std::exception& error)
     }
     QMessageBox box(QMessageBox::Critical, ToQString(state_->title), ToQString(text),
                     QMessageBox::Ok);
+    const ScanKeyGuard guard(box);  // a scan's Enter must not answer the box unread
     box.exec();
 }
 

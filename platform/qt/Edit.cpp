@@ -5,8 +5,32 @@
 
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPainter>
 
-TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit)
+namespace {
+
+// The field with the focus shows the style's focus frame and, around it, a frame of the
+// highlight colour, made light on a dark window (the till's is navy), so that it can be seen.
+class FramedLineEdit : public QLineEdit {
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QColor frame = palette().color(QPalette::Highlight);
+        if (window()->palette().color(QPalette::Window).lightness() < 128)
+            frame.setHsl(frame.hslHue(), frame.hslSaturation(), 200);
+        QPainter painter(this);
+        painter.setPen(QPen(frame, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+}  // namespace
+
+TEdit::TEdit(TForm& owner) : TControl(owner, new FramedLineEdit)
 {
     Application->WatchTyping(*LineEdit());
     QObject::connect(LineEdit(), &QLineEdit::textChanged, LineEdit(), [this] {

@@ -4,10 +4,12 @@
 #include "Files.h"
 #include "NumberedFile.h"
 #include "QtText.h"
+#include "ScanKeyGuard.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -90,6 +92,13 @@ void HidePageRanges(QPrintDialog& dialog)
 {
     if (auto* ranges = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange")))
         ranges->hide();
+}
+
+// Every receipt of the day is printed that many times: a till needs a few, never hundreds.
+void LimitCopies(QPrintDialog& dialog)
+{
+    if (auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies")))
+        copies->setMaximum(MaxCopies);
 }
 
 // The button that folds the settings in and out is no default button, so that Return
@@ -378,9 +387,11 @@ bool TPrintDialog::Execute()
                 PresentFilePrinterAsPdfPrinter(dialog);
             SelectPrinterInUse(dialog, inUse, offersPdf);
             HidePageRanges(dialog);
+            LimitCopies(dialog);
             dialog.adjustSize();  // the hidden parts leave no empty strip
         },
         Qt::QueuedConnection);
+    const ScanKeyGuard guard(dialog);  // a scan typed into the dialog changes nothing in it
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const std::string chosen = settings.outputFormat() == QPrinter::PdfFormat

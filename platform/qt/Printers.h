@@ -17,6 +17,9 @@ class QPrinter;
 // The printer that writes each job as a new PDF file Beleg-NNNN.pdf into its folder.
 inline constexpr char PdfPrinterName[] = "PDF-Datei";
 
+// The most copies of each receipt the print dialog lets a till choose.
+inline constexpr int MaxCopies = 99;
+
 // The printing system's own failures, with the messages users know.
 class PrinterError : public std::runtime_error {
 public:

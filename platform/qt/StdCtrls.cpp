@@ -5,14 +5,60 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <vector>
 
 namespace {
 
-// The focused button is the active one and Return or Enter clicks it, as Space does.
+// How far the focus rectangle lies inside the button's edge: within its face, clear of the frame.
+constexpr int FocusRectInset = 4;
+
+// Every other pixel of the rectangle's outline, each once, inverted where it lies: the dotted
+// focus rectangle of the original library, seen on any face.
+void DrawDottedFocusRect(QPainter& painter, const QRect& r)
+{
+    std::vector<QPoint> dots;
+    const auto add = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            dots.emplace_back(x, y);
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        add(x, r.top());
+        if (r.bottom() != r.top())
+            add(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        add(r.left(), y);
+        if (r.right() != r.left())
+            add(r.right(), y);
+    }
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::white, 0));
+    painter.drawPoints(dots.data(), int(dots.size()));
+}
+
+// The focused button is the active one and Return or Enter clicks it, as Space does; it shows
+// the focus with a dotted rectangle inside its face and no other change of its look.
 class PushButton : public QPushButton {
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.state &= ~QStyle::State_HasFocus;
+        painter.drawControl(QStyle::CE_PushButton, option);
+        if (hasFocus())
+            DrawDottedFocusRect(painter, rect().adjusted(FocusRectInset, FocusRectInset,
+                                                         -FocusRectInset, -FocusRectInset));
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
