@@ -99,8 +99,10 @@ void SharedFolder::SaveOnBothAtOnce(ChildProcess (*saverOnA)(const fs::path& dri
     constexpr long Saves = 100;
     ChildProcess onA = saverOnA(DriveA(), Saves);
     ChildProcess onB = SaverOn(DriveB(), Saves);
-    ReadyStand(onA);
-    ReadyStand(onB);
+    // Each saver goes on from the stand it loaded, which on a busy machine may already be
+    // one that the other saver wrote.
+    const long firstA = ReadyStand(onA);
+    const long firstB = ReadyStand(onB);
     long lastA = 0, lastB = 0;
     while (auto line = onA.Line(Clock::now() + Patience))
         lastA = std::atol(line->c_str());
@@ -108,8 +110,8 @@ void SharedFolder::SaveOnBothAtOnce(ChildProcess (*saverOnA)(const fs::path& dri
         lastB = std::atol(line->c_str());
     EXPECT_TRUE(EndedWell(onA.Wait())) << "a save on A failed";
     EXPECT_TRUE(EndedWell(onB.Wait())) << "a save on B failed";
-    EXPECT_EQ(lastA, Saves);
-    EXPECT_EQ(lastB, Saves);
+    EXPECT_EQ(lastA, firstA + Saves);
+    EXPECT_EQ(lastB, firstB + Saves);
     EXPECT_EQ(TempFiles(), std::vector<std::string>{});
     EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
     EXPECT_TRUE(boxes_.texts.empty());
