@@ -1,6 +1,8 @@
 #include "PrinterText.h"
 
 #include "Application.h"
+#include "Files.h"
+#include "IoError.h"
 #include "Printers.h"
 #include "QtText.h"
 
@@ -43,7 +45,7 @@ QFont DefaultPrinterFont()
 void RequireOpen(bool open)
 {
     if (!open)
-        throw PrinterError("I/O-Fehler 103");
+        throw IoError(Files::NotOpen);
 }
 
 // The abort procedure: the window stays responsive while pages go to the printer. What is
