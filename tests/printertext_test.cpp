@@ -1,5 +1,6 @@
 // The printer text channel on the "PDF-Datei" printer: lines, cuts, pages, copies, jobs.
 #include "Form.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "PrinterText.h"
 #include "QtText.h"

@@ -3,6 +3,7 @@
 // cancelling it keeps that printer, and a job the server refuses is no receipt.
 // Runs beside the private server that cups/with_private_cupsd --queue Bon --queue Rolle starts.
 #include "Form1.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "PrinterText.h"
 #include "support/GuiTest.h"

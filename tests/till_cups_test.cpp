@@ -2,6 +2,7 @@
 // job as a PDF into the test's own folder, where it is read back. Runs beside the private
 // server that cups/with_private_cupsd --queue Bon starts.
 #include "Form1.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/Pdf.h"

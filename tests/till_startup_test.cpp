@@ -1,5 +1,6 @@
 // The till's window and its start-up: print dialog, headers, the load and its failures.
 #include "Form1.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "support/GuiTest.h"

@@ -2,7 +2,7 @@
 // moments of its saves, and the till's load run over and over while itemdesk saves.
 #include "Form1.h"
 #include "IoError.h"
-#include "Printers.h"
+#include "PrintDialog.h"
 #include "Saver.h"
 #include "Stand.h"
 #include "support/GuiTest.h"

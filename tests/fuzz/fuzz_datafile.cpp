@@ -8,7 +8,7 @@
 #include "ArticleFile.h"
 #include "Form1.h"
 #include "IoError.h"
-#include "Printers.h"
+#include "PrintDialog.h"
 #include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
 

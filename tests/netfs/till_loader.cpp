@@ -5,7 +5,7 @@
 //     till_loader < pipe
 #include "Application.h"
 #include "Form1.h"
-#include "Printers.h"
+#include "PrintDialog.h"
 #include "TillLoad.h"
 
 #include <cstdio>
