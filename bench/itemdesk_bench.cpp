@@ -3,7 +3,7 @@
 // floor of any durable replacement of such a file: 11000 bytes written to a new file,
 // flushed with fsync, renamed over the old one, and the folder flushed so the rename lasts.
 #include "Application.h"
-#include "Form1.h"
+#include "ItemdeskForm.h"
 #include "support/Ratios.h"
 #include "support/TempDrive.h"
 

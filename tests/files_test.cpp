@@ -1,5 +1,5 @@
 #include "Files.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // loading and saving are refused and nothing is written, neither the link's target nor the
 // folder.
 #include "ArticleFile.h"
-#include "support/FileChecks.h"
+#include "support/ArticleFileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/RecordBytes.h"
 #include "support/SecondUser.h"
 #include "support/TempDrive.h"

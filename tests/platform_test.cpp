@@ -9,7 +9,7 @@
 #include "StringGrid.h"
 #include "QtText.h"
 #include "support/GuiTest.h"
-#include "support/TextRoom.h"
+#include "support/DrawnText.h"
 
 #include <QApplication>
 #include <QEvent>

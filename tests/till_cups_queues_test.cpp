@@ -2,7 +2,7 @@
 // and Rolle: the print dialog shown again offers the printer in use, confirming or
 // cancelling it keeps that printer, and a job the server refuses is no receipt.
 // Runs beside the private server that cups/with_private_cupsd --queue Bon --queue Rolle starts.
-#include "Form1.h"
+#include "TillForm.h"
 #include "PrintDialog.h"
 #include "Printers.h"
 #include "PrinterText.h"

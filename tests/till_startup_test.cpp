@@ -1,5 +1,5 @@
 // The till's window and its start-up: print dialog, headers, the load and its failures.
-#include "Form1.h"
+#include "TillForm.h"
 #include "PrintDialog.h"
 #include "Printers.h"
 #include "StdCtrls.h"
@@ -7,7 +7,7 @@
 #include "support/PdfPrinter.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
-#include "support/TextRoom.h"
+#include "support/DrawnText.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -33,7 +33,7 @@ bool IsDirectory(const std::string& path)
 }
 
 // A folder that is there, or that its nearest existing parent folder lets us make.
-bool CanBeHad(std::string path)
+bool CanBeMadeWithParents(std::string path)
 {
     while (!IsDirectory(path)) {
         if (::access(path.c_str(), F_OK) == 0)
@@ -56,7 +56,7 @@ std::string PdfFolder()
     if (documents.isEmpty())
         return {};
     const std::string folder = QFile::encodeName(documents).toStdString() + "/" + PdfFolderName;
-    return CanBeHad(folder) ? folder : std::string();
+    return CanBeMadeWithParents(folder) ? folder : std::string();
 }
 
 namespace {

@@ -23,7 +23,7 @@ Saver::Saver(long saves, std::vector<std::string> launcher)
 
 long ReadyStand(ChildProcess& saver)
 {
-    const std::optional<std::string> ready = saver.Line(ChildProcess::Clock::now() + Patience);
+    const std::optional<std::string> ready = saver.Line(ChildProcess::Clock::now() + HangTimeout);
     if (!ready || !ready->starts_with("ready "))
         throw std::runtime_error("the saver did not start: " + saver.Errors());
     return std::atol(ready->c_str() + 6);
@@ -35,7 +35,7 @@ KilledSaver KillAt(ChildProcess& saver, ChildProcess::Clock::time_point killAt, 
         lastStand = std::atol(line->c_str());
     saver.Kill();
     const int status = saver.Wait();
-    while (auto line = saver.Line(ChildProcess::Clock::now() + Patience))
+    while (auto line = saver.Line(ChildProcess::Clock::now() + HangTimeout))
         lastStand = std::atol(line->c_str());
     return {lastStand, status};
 }

@@ -13,7 +13,7 @@ public:
     explicit Saver(long saves, std::vector<std::string> launcher = {});
 };
 
-inline constexpr auto Patience = std::chrono::seconds(60);  // ends a run that hangs, nothing more
+inline constexpr auto HangTimeout = std::chrono::seconds(60);  // ends a run that hangs, nothing more
 
 // The stand the saver loaded, from its "ready" line.
 long ReadyStand(ChildProcess& saver);

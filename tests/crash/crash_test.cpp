@@ -1,6 +1,6 @@
 // The data file under faults and concurrent use: itemdesk killed with SIGKILL at random
 // moments of its saves, and the till's load run over and over while itemdesk saves.
-#include "Form1.h"
+#include "TillForm.h"
 #include "IoError.h"
 #include "PrintDialog.h"
 #include "Saver.h"
@@ -58,7 +58,7 @@ TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
         Saver calibration(20);
         last = ReadyStand(calibration);
         started = Clock::now();
-        while (auto line = calibration.Line(Clock::now() + Patience))
+        while (auto line = calibration.Line(Clock::now() + HangTimeout))
             last = std::atol(line->c_str());
         ASSERT_EQ(calibration.Wait(), 0);
     }

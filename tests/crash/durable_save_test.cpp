@@ -2,7 +2,6 @@
 // real itemdesk under strace: a killed process cannot show it, the page cache outlives it.
 #include "Saver.h"
 #include "Stand.h"
-#include "support/FileChecks.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +124,7 @@ TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
     Saver saver(1, {"strace", "-E", "ASAN_OPTIONS=" + noLeakCheck, "-f", "-qq", "-s", "4096", "-o", log.string(), "-e",
                     "trace=openat,fcntl,write,pwrite64,close,fsync,fdatasync,rename,renameat,renameat2"});
     ReadyStand(saver);
-    while (saver.Line(ChildProcess::Clock::now() + Patience)) {
+    while (saver.Line(ChildProcess::Clock::now() + HangTimeout)) {
     }
     ASSERT_EQ(saver.Wait(), 0) << saver.Errors();
     ASSERT_EQ(drive.ReadDataFile(), StandFile(1));

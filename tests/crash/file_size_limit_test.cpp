@@ -1,7 +1,7 @@
 // The process's file size limit (ulimit -f) is a full disk to the programs, not their end.
 #include "Saver.h"
 #include "Stand.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST(FileSizeLimit, BothProgramsIgnoreTheSignalFromTheirFirstLine)
         SCOPED_TRACE(program);
         TempDrive drive;
         ChildProcess child({program});
-        const auto deadline = ChildProcess::Clock::now() + Patience;
+        const auto deadline = ChildProcess::Clock::now() + HangTimeout;
         while (!IgnoresFileSizeSignal(child.Pid()) && child.Running()
                && ChildProcess::Clock::now() < deadline)
             ::usleep(1000);

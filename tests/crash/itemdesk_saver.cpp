@@ -9,7 +9,7 @@
 // until it is killed.
 #include "Application.h"
 #include "FileSizeSignal.h"
-#include "Form1.h"
+#include "ItemdeskForm.h"
 #include "Stand.h"
 
 #include <cstdio>

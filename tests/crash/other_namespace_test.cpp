@@ -3,7 +3,7 @@
 // and a save killed half-way is still cleared away once it is old enough.
 #include "Saver.h"
 #include "Stand.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ struct Begun {
 
 Begun ReadBegun(ChildProcess& held)
 {
-    const auto line = held.Line(ChildProcess::Clock::now() + Patience);
+    const auto line = held.Line(ChildProcess::Clock::now() + HangTimeout);
     if (!line || !line->starts_with("begun "))
         throw std::runtime_error("the held save did not begin: " + line.value_or("") + held.Errors());
     Begun begun;
@@ -76,7 +76,7 @@ int ItemdeskSavesHere()
 {
     Saver saver(1);
     ReadyStand(saver);
-    while (saver.Line(ChildProcess::Clock::now() + Patience)) {
+    while (saver.Line(ChildProcess::Clock::now() + HangTimeout)) {
     }
     return saver.Wait();
 }
@@ -115,7 +115,7 @@ TEST_F(OtherNamespace, ASaveHereLeavesARunningSaveThereItsTemporaryFile)
     EXPECT_TRUE(fs::exists(drive_.Folder() / begun.temp));
 
     held.CloseInput();
-    EXPECT_EQ(held.Line(ChildProcess::Clock::now() + Patience).value_or(""), "committed 0");
+    EXPECT_EQ(held.Line(ChildProcess::Clock::now() + HangTimeout).value_or(""), "committed 0");
     EXPECT_EQ(held.Wait(), 0);
     EXPECT_EQ(drive_.ReadDataFile(), "neu aus dem Container");
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});

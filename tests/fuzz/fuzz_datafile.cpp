@@ -6,7 +6,7 @@
 // 100 records, none otherwise.
 #include "Application.h"
 #include "ArticleFile.h"
-#include "Form1.h"
+#include "TillForm.h"
 #include "IoError.h"
 #include "PrintDialog.h"
 #include "support/PdfPrinter.h"

@@ -2,7 +2,7 @@
 
 #include "Printers.h"
 #include "TillLoad.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/RecordBytes.h"
 
 #include <cstdlib>
@@ -62,12 +62,12 @@ TillsDuringSaves RunTillsDuringSaves(const fs::path& tillDrive, long saves)
     ChildProcess saver = SaverOn(DriveA(), saves);
     ReadyStand(saver);
     ChildProcess tills[2] = {TillLoader(tillDrive), TillLoader(tillDrive)};
-    while (auto line = saver.Line(Clock::now() + Patience))
+    while (auto line = saver.Line(Clock::now() + HangTimeout))
         run.lastSave = std::atol(line->c_str());
     run.savesEndedWell = EndedWell(saver.Wait());
     for (int t = 0; t < 2; ++t) {
         tills[t].CloseInput();
-        while (auto told = tills[t].Line(Clock::now() + Patience)) {
+        while (auto told = tills[t].Line(Clock::now() + HangTimeout)) {
             ++run.loads[t];
             const long stand = StandTold(*told);
             if (stand < 0 || stand > saves)
@@ -104,9 +104,9 @@ void SharedFolder::SaveOnBothAtOnce(ChildProcess (*saverOnA)(const fs::path& dri
     const long firstA = ReadyStand(onA);
     const long firstB = ReadyStand(onB);
     long lastA = 0, lastB = 0;
-    while (auto line = onA.Line(Clock::now() + Patience))
+    while (auto line = onA.Line(Clock::now() + HangTimeout))
         lastA = std::atol(line->c_str());
-    while (auto line = onB.Line(Clock::now() + Patience))
+    while (auto line = onB.Line(Clock::now() + HangTimeout))
         lastB = std::atol(line->c_str());
     EXPECT_TRUE(EndedWell(onA.Wait())) << "a save on A failed";
     EXPECT_TRUE(EndedWell(onB.Wait())) << "a save on B failed";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form1.h"
+#include "TillForm.h"
 #include "Saver.h"
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"

@@ -3,7 +3,7 @@
 // to the very next load.
 #include "SharedFolder.h"
 #include "TillLoad.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ void TimeSaves(const fs::path& drive, long saves, Durations& times)
     ChildProcess saver = SaverOn(drive, saves);
     ReadyStand(saver);
     auto before = Clock::now();
-    while (saver.Line(Clock::now() + Patience)) {
+    while (saver.Line(Clock::now() + HangTimeout)) {
         const auto now = Clock::now();
         times.push_back(now - before);
         before = now;
@@ -72,7 +72,7 @@ protected:
             LoadOn(drive);
             ChildProcess saver = SaverOn(DriveA(), 1);
             ReadyStand(saver);
-            const std::optional<std::string> line = saver.Line(Clock::now() + Patience);
+            const std::optional<std::string> line = saver.Line(Clock::now() + HangTimeout);
             const auto saved = Clock::now();
             if (!line || !EndedWell(saver.Wait()))
                 throw std::runtime_error("a save on A failed");

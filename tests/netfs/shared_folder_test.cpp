@@ -42,7 +42,7 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
         ChildProcess calibration = SaverOn(DriveA(), Calibration);
         ReadyStand(calibration);
         const auto started = Clock::now();
-        while (calibration.Line(Clock::now() + Patience)) {
+        while (calibration.Line(Clock::now() + HangTimeout)) {
         }
         ASSERT_TRUE(EndedWell(calibration.Wait()));
         oneSave = (Clock::now() - started) / Calibration;

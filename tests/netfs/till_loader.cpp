@@ -4,7 +4,7 @@
 //
 //     till_loader < pipe
 #include "Application.h"
-#include "Form1.h"
+#include "TillForm.h"
 #include "PrintDialog.h"
 #include "TillLoad.h"
 

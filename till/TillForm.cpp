@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "TillForm.h"
 
 #include "ArticleFile.h"
 #include "PrintDialog.h"
