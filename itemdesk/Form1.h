@@ -26,8 +26,6 @@ public:
     void Button1Click();
     bool FormCloseQuery();
 
-    static constexpr int RecordsSaved = 100;
-
 private:
     void RecordBufferToRow();
     void RowToRecordBuffer();
