@@ -29,7 +29,7 @@ TForm1::TForm1() : Image1(*this), StringGrid1(*this), Button1(*this)
 
     StringGrid1.SetBounds(0, 48, 1017, 641);
     StringGrid1.SetFont({.name = "Courier", .height = 16});
-    StringGrid1.SetColCount(7);
+    StringGrid1.SetColCount(ColumnCount);
     StringGrid1.SetRowCount(100);
     StringGrid1.SetColWidths({123, 276, 120, 117, 117, 118, 117});
     StringGrid1.SetDefaultRowHeight(24);
