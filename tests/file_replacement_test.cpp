@@ -6,6 +6,7 @@
 #include "support/TempDrive.h"
 
 #include "support/FileChecks.h"
+#include "support/SecondUser.h"
 
 #include <gtest/gtest.h>
 
@@ -447,20 +448,21 @@ TEST_F(Replacement, LookingForLeftoversLeavesTheFoldersAccessTimeAlone)
     EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
 }
 
+// A till user saving into the shop's folder: root's, writable by the group the user is in.
 TEST_F(Replacement, ASaverWhoDoesNotOwnTheFolderSaves)
 {
-    constexpr uid_t nobody = 65534;
-    if (::geteuid() != 0)
+    if (!SecondUserAvailable())
         GTEST_SKIP() << "only root can save as another user";
     fs::permissions(drive_.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    fs::permissions(drive_.Folder(), fs::perms::all);
+    ASSERT_EQ(::chown(drive_.Folder().c_str(), 0, SecondUserGroup()), 0);
+    fs::permissions(drive_.Folder(), static_cast<fs::perms>(0770));
     WriteAll(drive_.DataFile(), NumberedRecords(1, 3));
     fs::permissions(drive_.DataFile(), fs::perms::all);
 
-    ASSERT_EQ(::seteuid(nobody), 0);
-    ArticleFile file;
-    const int code = Save(file, 1, 100);
-    ASSERT_EQ(::seteuid(0), 0);
+    const int code = AsSecondUser([] {
+        ArticleFile file;
+        return Save(file, 1, 100);
+    });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});

@@ -179,7 +179,7 @@ TEST_F(FilesTest, DirectoriesAreFoundThroughLinks)
     WriteBytes(root_ / "elsewhere" / "Ordner" / "Datensatz.txt", 6);
     std::string host;
     ASSERT_EQ(Files::ResolvePath("c:\\Plimsoria\\ordner\\Datensatz.txt", host), 0);
-    EXPECT_EQ(host, (drive_ / "plimsoria" / "Ordner" / "Datensatz.txt").string());
+    EXPECT_EQ(host, (root_ / "elsewhere" / "Ordner" / "Datensatz.txt").string());  // no link left on the way
     EXPECT_TRUE(Files::FileExists("c:\\plimsoria\\Ordner\\DATENSATZ.TXT"));
 }
 
