@@ -22,7 +22,7 @@ const std::string NoPrinter = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt.";
 TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
 {
     const NoPdfPrinter noPdfPrinter;
-    if (!DefaultPrinterName().empty())
+    if (PrintServerNamesADefaultPrinter())
         GTEST_SKIP() << "this machine's print server names a default printer";
     TempDrive drive;
     drive.WriteDataFile({Article("4000000000250", "Roggenbrot", "2.5")});
