@@ -3,6 +3,7 @@
 // loading and saving are refused and nothing is written, neither the link's target nor the
 // folder.
 #include "ArticleFile.h"
+#include "Files.h"
 #include "support/FileChecks.h"
 #include "support/RecordBytes.h"
 #include "support/ScopedEnv.h"
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <csignal>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,6 +266,50 @@ TEST(ForeignFolders, OnTheWayToTheDataFileAreTrustedOnlyWhereNobodyElseCanSwapTh
         GTEST_SKIP() << "needs root and the user nobody";
     RunFolderCases(std::begin(RootCases), std::end(RootCases), false);
     RunFolderCases(std::begin(SecondUserCases), std::end(SecondUserCases), true);
+}
+
+// Another user swaps the data file, their own file in a sticky folder, for their link to root's
+// file and back, as fast as they can, while root opens it over and over: a link that comes
+// between the check and the opening is refused by the opening itself, never followed.
+TEST(ForeignLinks, ALinkSwappedInBetweenCheckAndOpeningIsNotFollowed)
+{
+    if (!SecondUserAvailable())
+        GTEST_SKIP() << "needs root and the user nobody";
+    TempDrive drive;
+    fs::permissions(drive.Root(), static_cast<fs::perms>(0755));
+    fs::permissions(drive.Folder(), static_cast<fs::perms>(01777));
+    const fs::path target = drive.Root() / ".profile";
+    std::ofstream(target, std::ios::binary) << Secret;
+    const fs::path folder = drive.Folder();
+    const fs::path stop = drive.Root() / "genug";
+    ASSERT_TRUE(RunAsSecondUser({"touch", drive.DataFile().string()}));
+
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        ::_exit(AsSecondUser([&] {
+            const std::string data = (folder / "Datensatz.txt").string();
+            const std::string link = (folder / "link").string(), file = (folder / "file").string();
+            while (::access(stop.c_str(), F_OK) != 0) {
+                if (::symlink(target.c_str(), link.c_str()) != 0 || ::rename(link.c_str(), data.c_str()) != 0)
+                    return 1;
+                std::ofstream(file, std::ios::binary) << "";
+                if (::rename(file.c_str(), data.c_str()) != 0)
+                    return 1;
+            }
+            return 0;
+        }));
+    }
+    for (int k = 0; k < 20000; ++k) {
+        int handle = Files::NoHandle;
+        if (Files::CreateShared("c:\\plimsoria\\Datensatz.txt", handle) == 0)
+            Files::Close(handle);
+    }
+    std::ofstream(stop) << "";
+    int status = 0;
+    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the swaps failed";
+    EXPECT_EQ(ReadAll(target), Secret);
 }
 
 }  // namespace
