@@ -218,9 +218,10 @@ const FolderCase SecondUserCases[] = {
                 && Own(p.Folder() / "echt.txt", SecondUserId(), SecondUserGroup());
      },
      0},
+    // The shared folder of the README: root's, the till users' group's, set-group-ID.
     {"root's data folder that nobody's group may write",
      [](const Place& p) {
-         Mode(p.Folder(), 0770);
+         Mode(p.Folder(), 02775);
          Mode(p.Folder() / "Datensatz.txt", 0664);
          return Own(p.Folder(), 0, SecondUserGroup()) && Own(p.Folder() / "Datensatz.txt", 0, SecondUserGroup());
      },
