@@ -245,9 +245,13 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
 {
     handle = NoHandle;
     std::string host, target;
-    if (const int code = ResolvePath(windowsPath, host); code != 0)
+    struct stat entry {};
+    if (const int code = ResolvePath(windowsPath, host, entry); code != 0)
         return code;
-    if (const int code = FollowTrustedLinks(host, target); code != 0)
+    // Only a link needs its way walked once more; the walk to host was judged already.
+    if (!S_ISLNK(entry.st_mode))
+        target = host;
+    else if (const int code = FollowTrustedLinks(host, target); code != 0)
         return code;
     // No O_TRUNC here: a read-only file must be refused before anything is cut. No link
     // either: one swapped in since the links were checked is refused, not followed.
