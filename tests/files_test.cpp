@@ -95,7 +95,7 @@ TEST_F(FilesTest, DriveCFallsBackToXdgDataHomeThenHome)
 
     setenv("HOME", (root_ / "home").c_str(), 1);
     // A relative one is ignored, as the XDG base directory rule says.
-    for (const std::optional<std::string> xdg : {std::optional<std::string>(""), std::optional<std::string>(),
+    for (const std::optional<std::string>& xdg : {std::optional<std::string>(""), std::optional<std::string>(),
                                                  std::optional<std::string>("daten/xdg")}) {
         SCOPED_TRACE(!xdg ? "XDG_DATA_HOME unset" : "XDG_DATA_HOME \"" + *xdg + "\"");
         if (xdg)

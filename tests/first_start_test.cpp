@@ -209,8 +209,9 @@ TEST_F(FirstStart, MakesItsDriveOnlyWhereNobodyElseCanHavePlantedOrSwapIt)
         fs::permissions(root_ / "data", static_cast<fs::perms>(c.dataHomeMode));
         std::ofstream(root_ / "secret") << "root only\n";
         fs::permissions(root_ / "secret", static_cast<fs::perms>(0600));
-        if (!c.planted.empty())
+        if (!c.planted.empty()) {
             ASSERT_TRUE(RunAsSecondUser({"sh", "-c", "cd " + (root_ / "data").string() + " && " + c.planted}));
+        }
         fs::permissions(root_, static_cast<fs::perms>(0755));
         const auto before = Entries(root_);
 

@@ -31,7 +31,7 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
     int dialogs = 0;
     TPrintDialog::SetTestAnswer([&dialogs](const std::vector<std::string>&) {
         ++dialogs;
-        return TPrintDialog::Answer{.confirmed = false};
+        return TPrintDialog::Answer{.confirmed = false, .printer = {}, .copies = 1};
     });
     TForm1 form;
     ShowAndSettle(form);
