@@ -67,6 +67,10 @@ inline constexpr std::size_t RecordSize = 110;
 static_assert(sizeof(ArticleRecord) == RecordSize);
 static_assert(alignof(ArticleRecord) == 1);
 
+// The records of a saved data file: the data-entry program writes this many at every save
+// and reads no more.
+inline constexpr int SavedRecordCount = 100;
+
 // A field's place in the record: its count byte at offset, its characters after it.
 struct FieldLayout {
     std::string_view name;

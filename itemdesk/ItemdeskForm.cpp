@@ -29,7 +29,7 @@ TForm1::TForm1() : Image1(*this), StringGrid1(*this), Button1(*this)
 
     StringGrid1.SetBounds(0, 48, 1017, 641);
     StringGrid1.SetFont({.name = "Courier", .height = 16});
-    StringGrid1.SetColCount(7);
+    StringGrid1.SetColCount(ColumnCount);
     StringGrid1.SetRowCount(100);
     StringGrid1.SetColWidths({123, 276, 120, 117, 117, 118, 117});
     StringGrid1.SetDefaultRowHeight(24);
@@ -72,7 +72,7 @@ void TForm1::StringGrid1Enter()
         DataFile.CheckIo();
         // Rows after the hundredth are neither shown nor saved, so a longer file, which
         // this program never writes, is read no further, as the till reads it.
-        if (atEnd || RecordNumber > RecordsSaved)
+        if (atEnd || RecordNumber > SavedRecordCount)
             break;
         DataFile.SeekRecord(RecordNumber - 1);
         DataFile.CheckIo();
@@ -94,7 +94,7 @@ void TForm1::Button1Click()
     DataFile.CreateReplacement();
     DataFile.CheckIo();
     RecordNumber = 1;
-    while (RecordNumber <= RecordsSaved) {  // rows 1 to 99 and the hidden row 100
+    while (RecordNumber <= SavedRecordCount) {  // rows 1 to 99 and the hidden row 100
         RowToRecordBuffer();
         DataFile.WriteRecord(RecordBuffer);
         DataFile.CheckIo();

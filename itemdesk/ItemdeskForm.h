@@ -11,6 +11,7 @@ namespace Itemdesk {
 
 // The grid shows one article a row, its fields in file order, one column each.
 constexpr int Column(ArticleField field) { return static_cast<int>(field); }
+constexpr int ColumnCount = static_cast<int>(ArticleFieldCount);
 
 // The data-entry window "Dateneingabe zu Plimsoria": the article grid and its two handlers.
 class TForm1 : public TForm {
@@ -25,8 +26,6 @@ public:
     void StringGrid1Enter();
     void Button1Click();
     bool FormCloseQuery();
-
-    static constexpr int RecordsSaved = 100;
 
 private:
     void RecordBufferToRow();

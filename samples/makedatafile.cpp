@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int RecordsWritten = 100;
-
 std::vector<std::string> SplitTabs(const std::string& line)
 {
     std::vector<std::string> fields;
@@ -75,8 +73,8 @@ int main(int argc, char** argv)
     for (std::string line; std::getline(table, line);)
         if (!line.empty() && line[0] != '#')
             rows.push_back(SplitTabs(line));
-    if (rows.size() > RecordsWritten) {
-        std::cerr << "makedatafile: more than " << RecordsWritten << " articles\n";
+    if (rows.size() > SavedRecordCount) {
+        std::cerr << "makedatafile: more than " << SavedRecordCount << " articles\n";
         return 1;
     }
 
@@ -89,7 +87,7 @@ int main(int argc, char** argv)
         file.CreateEmpty();
         file.CheckIo();
         ArticleRecord buffer{};  // zero filler in the first record, spaces after it
-        for (int k = 0; k < RecordsWritten; ++k) {
+        for (int k = 0; k < SavedRecordCount; ++k) {
             Fill(buffer, k < static_cast<int>(rows.size()) ? rows[k] : std::vector<std::string>{}, mark);
             file.WriteRecord(buffer);
             file.CheckIo();
@@ -102,6 +100,6 @@ int main(int argc, char** argv)
                   << " (code " << error.Code() << ")\n";
         return 1;
     }
-    std::cout << "wrote " << rows.size() << " articles in " << RecordsWritten << " records\n";
+    std::cout << "wrote " << rows.size() << " articles in " << SavedRecordCount << " records\n";
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "support/ArticleFileChecks.h"
 #include "support/FilesOnDisk.h"
+#include "support/SecondUser.h"
 
 #include <gtest/gtest.h>
 
@@ -448,22 +449,92 @@ TEST_F(Replacement, LookingForLeftoversLeavesTheFoldersAccessTimeAlone)
     EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
 }
 
+// A till user saving into the shop's folder: root's, writable by the group the user is in.
 TEST_F(Replacement, ASaverWhoDoesNotOwnTheFolderSaves)
 {
-    constexpr uid_t nobody = 65534;
-    if (::geteuid() != 0)
+    if (!SecondUserAvailable())
         GTEST_SKIP() << "only root can save as another user";
     fs::permissions(drive_.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    fs::permissions(drive_.Folder(), fs::perms::all);
+    ASSERT_EQ(::chown(drive_.Folder().c_str(), 0, SecondUserGroup()), 0);
+    fs::permissions(drive_.Folder(), static_cast<fs::perms>(0770));
     WriteAll(drive_.DataFile(), NumberedRecords(1, 3));
     fs::permissions(drive_.DataFile(), fs::perms::all);
 
-    ASSERT_EQ(::seteuid(nobody), 0);
-    ArticleFile file;
-    const int code = Save(file, 1, 100);
-    ASSERT_EQ(::seteuid(0), 0);
+    const int code = AsSecondUser([] {
+        ArticleFile file;
+        return Save(file, 1, 100);
+    });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
+    EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+}
+
+// A link to nothing gives way to the new file; nothing is made where it pointed.
+TEST_F(Replacement, ALinkToNothingGivesWayToANewFile)
+{
+    for (const char* to : {"fehlt.txt", "nirgends/fehlt.txt"}) {
+        SCOPED_TRACE(to);
+        fs::remove(drive_.DataFile());
+        fs::create_symlink(to, drive_.DataFile());
+        ArticleFile file;
+        ASSERT_EQ(Save(file, 1, 100), 0);
+        EXPECT_FALSE(fs::is_symlink(drive_.DataFile()));
+        EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
+        EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+    }
+}
+
+// Another user plants links at the temporary names the next saves of this process would take,
+// in a data folder open to all (sticky): the save takes a name of its own and writes nothing
+// through them.
+TEST_F(Replacement, LinksPlantedAtTheNextTemporaryNamesAreNotWrittenThrough)
+{
+    if (!SecondUserAvailable())
+        GTEST_SKIP() << "needs root and the user nobody";
+    fs::permissions(drive_.Root(), static_cast<fs::perms>(0755));
+    fs::permissions(drive_.Folder(), static_cast<fs::perms>(01777));
+    const fs::path victim = drive_.Root() / "geheim";
+    WriteAll(victim, "root only\n");
+    fs::permissions(victim, static_cast<fs::perms>(0600));
+    WriteAll(drive_.DataFile(), NumberedRecords(1, 3));
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string prefix = ".Datensatz.txt.neu-" + std::string(host) + "-" + std::to_string(getpid()) + "-";
+    const fs::path folder = drive_.Folder();
+    ASSERT_EQ(AsSecondUser([&] {
+                  for (int serial = 0; serial < 200; ++serial)
+                      if (symlink(victim.c_str(), (folder / (prefix + std::to_string(serial))).c_str()) != 0)
+                          return 1;
+                  return 0;
+              }),
+              0);
+
+    ArticleFile file;
+    EXPECT_EQ(Save(file, 1, 100), 0);
+    EXPECT_EQ(ReadAll(victim), "root only\n");
+    EXPECT_EQ(ModeOf(victim), 0600u);
+    EXPECT_FALSE(fs::is_symlink(drive_.DataFile()));
+    EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 100));
+    EXPECT_EQ(Names(drive_.Folder()).size(), 201u);  // the links and the data file
+}
+
+// A till user of the shop's group may not replace root's file that only root may write.
+TEST_F(Replacement, ASaverWhoMayNotWriteTheFileIsRefused)
+{
+    if (!SecondUserAvailable())
+        GTEST_SKIP() << "needs root and the user nobody";
+    fs::permissions(drive_.Root(), static_cast<fs::perms>(0711));
+    ASSERT_EQ(::chown(drive_.Folder().c_str(), 0, SecondUserGroup()), 0);
+    fs::permissions(drive_.Folder(), static_cast<fs::perms>(0770));
+    WriteAll(drive_.DataFile(), NumberedRecords(1, 3));
+    fs::permissions(drive_.DataFile(), static_cast<fs::perms>(0644));
+
+    const int code = AsSecondUser([] {
+        ArticleFile file;
+        return Save(file, 1, 100);
+    });
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(ReadAll(drive_.DataFile()), NumberedRecords(1, 3));
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -93,14 +94,20 @@ TEST_F(FilesTest, DriveCFallsBackToXdgDataHomeThenHome)
     EXPECT_EQ(Files::DriveCRoot(), (root_ / "xdg/plimsoria/drive_c").string());
 
     setenv("HOME", (root_ / "home").c_str(), 1);
-    for (const bool empty : {true, false}) {
-        SCOPED_TRACE(empty ? "XDG_DATA_HOME empty" : "XDG_DATA_HOME unset");
-        if (empty)
-            setenv("XDG_DATA_HOME", "", 1);
+    // A relative one is ignored, as the XDG base directory rule says.
+    for (const std::optional<std::string>& xdg : {std::optional<std::string>(""), std::optional<std::string>(),
+                                                 std::optional<std::string>("daten/xdg")}) {
+        SCOPED_TRACE(!xdg ? "XDG_DATA_HOME unset" : "XDG_DATA_HOME \"" + *xdg + "\"");
+        if (xdg)
+            setenv("XDG_DATA_HOME", xdg->c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
         EXPECT_EQ(Files::DriveCRoot(), (root_ / "home/.local/share/plimsoria/drive_c").string());
     }
+    // HOME set but empty names no home: the user's home from the user database.
+    setenv("HOME", "", 1);
+    EXPECT_EQ(Files::DriveCRoot(), std::string(getpwuid(getuid())->pw_dir) + "/.local/share/plimsoria/drive_c");
+    setenv("HOME", (root_ / "home").c_str(), 1);
 
     const fs::path fallback = root_ / "home/.local/share/plimsoria/drive_c";
     fs::create_directories(fallback / "plimsoria");
@@ -179,7 +186,7 @@ TEST_F(FilesTest, DirectoriesAreFoundThroughLinks)
     WriteBytes(root_ / "elsewhere" / "Ordner" / "Datensatz.txt", 6);
     std::string host;
     ASSERT_EQ(Files::ResolvePath("c:\\Plimsoria\\ordner\\Datensatz.txt", host), 0);
-    EXPECT_EQ(host, (drive_ / "plimsoria" / "Ordner" / "Datensatz.txt").string());
+    EXPECT_EQ(host, (root_ / "elsewhere" / "Ordner" / "Datensatz.txt").string());  // no link left on the way
     EXPECT_TRUE(Files::FileExists("c:\\plimsoria\\Ordner\\DATENSATZ.TXT"));
 }
 
@@ -201,6 +208,27 @@ TEST_F(FilesTest, BareNameMeansTheCurrentDirectory)
     EXPECT_EQ(Files::ReadAt(handle, 0, bytes, 4), 0);
     EXPECT_EQ(std::string(bytes, 4), "wwww");
     EXPECT_EQ(Files::Close(handle), 0);
+}
+
+// As many links in a row at the data file as the kernel follows, and not one more.
+TEST_F(FilesTest, AChainOfFortyLinksIsFollowedAndOfFortyOneIsNot)
+{
+    const fs::path folder = drive_ / "plimsoria";
+    WriteBytes(folder / "echt.txt", 3);
+    for (const int count : {40, 41}) {
+        SCOPED_TRACE(std::to_string(count) + " links");
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.is_symlink())
+                fs::remove(e.path());
+        for (int k = 1; k <= count; ++k)
+            fs::create_symlink(k == count ? "echt.txt" : "glied" + std::to_string(k + 1),
+                               folder / (k == 1 ? std::string("Datensatz.txt") : "glied" + std::to_string(k)));
+        int handle = Files::NoHandle;
+        const int code = Files::OpenShared(DataPath, handle);
+        EXPECT_EQ(code, count == 40 ? 0 : ELOOP);
+        if (code == 0)
+            Files::Close(handle);
+    }
 }
 
 TEST_F(FilesTest, ExistenceTestCountsFilesNotDirectories)

@@ -3,12 +3,14 @@
 #include "Files.h"
 #include "FirstStart.h"
 #include "support/ScopedEnv.h"
+#include "support/SecondUser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +176,87 @@ TEST_F(FirstStart, StartsAtTheSameMomentMakeOneWholeDrive)
                   (std::map<std::string, bool>{{"drive_c", true}, {"drive_c/plimsoria", true}}))
             << "round " << round;
     }
+}
+
+// The data home in a folder that others may write to, or things another user planted there:
+// the first start makes nothing, the data file is refused with the file layer's message, and
+// root's file that a planted link points to stays as it was.
+TEST_F(FirstStart, MakesItsDriveOnlyWhereNobodyElseCanHavePlantedOrSwapIt)
+{
+    if (!SecondUserAvailable())
+        GTEST_SKIP() << "needs root and the user nobody";
+    struct Case {
+        const char* name;
+        unsigned dataHomeMode;
+        std::string planted;  // what nobody runs in the data home first (sh -c)
+        int code;             // of opening and of making the data file afterwards
+    };
+    const Case cases[] = {
+        {"a data home all may write, with the sticky bit", 01777, "", Files::PathNotFound},
+        {"a data home all may write", 0777, "", Files::AccessDenied},
+        {"nobody's data folder to the root-only file",
+         01777, "mkdir -p plimsoria/drive_c/plimsoria && ln -s ../../../../secret plimsoria/drive_c/plimsoria/Datensatz.txt",
+         Files::AccessDenied},
+        {"nobody's folder plimsoria open to all", 01777, "mkdir -m 777 plimsoria", Files::AccessDenied},
+        {"nobody's link plimsoria to nobody's folder", 01777, "mkdir ../theirs && ln -s ../theirs plimsoria",
+         Files::AccessDenied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data");
+        fs::permissions(root_, static_cast<fs::perms>(0777));  // nobody's "theirs" goes beside it
+        fs::permissions(root_ / "data", static_cast<fs::perms>(c.dataHomeMode));
+        std::ofstream(root_ / "secret") << "root only\n";
+        fs::permissions(root_ / "secret", static_cast<fs::perms>(0600));
+        if (!c.planted.empty()) {
+            ASSERT_TRUE(RunAsSecondUser({"sh", "-c", "cd " + (root_ / "data").string() + " && " + c.planted}));
+        }
+        fs::permissions(root_, static_cast<fs::perms>(0755));
+        const auto before = Entries(root_);
+
+        Files::CreateDefaultDriveOnFirstStart();
+        EXPECT_EQ(Entries(root_), before);
+        int handle = Files::NoHandle;
+        EXPECT_EQ(Files::OpenShared(DataPath, handle), c.code);
+        EXPECT_EQ(CreateDataFile(), c.code);
+        EXPECT_EQ(Entries(root_), before);
+        std::ifstream secret(root_ / "secret");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "root only\n");
+    }
+}
+
+// A drive that another user owns in the user's own data home is not adopted.
+TEST_F(FirstStart, ADriveOfAnotherUserIsRefused)
+{
+    if (!SecondUserAvailable())
+        GTEST_SKIP() << "needs root and the user nobody";
+    for (const char* owned : {"data/plimsoria", "data/plimsoria/drive_c"}) {
+        SCOPED_TRACE(owned);
+        fs::remove_all(root_ / "data");
+        fs::create_directories(DefaultDrive() / "plimsoria");
+        ASSERT_EQ(::chown((root_ / owned).c_str(), SecondUserId(), static_cast<gid_t>(-1)), 0);
+        const auto before = Entries(root_);
+        Files::CreateDefaultDriveOnFirstStart();
+        EXPECT_EQ(CreateDataFile(), Files::AccessDenied);
+        EXPECT_EQ(Entries(root_), before);
+    }
+}
+
+// A relative XDG_DATA_HOME is ignored: the drive goes under HOME, none into the working folder.
+TEST_F(FirstStart, ARelativeDataHomeIsIgnored)
+{
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    fs::create_directories(root_ / "work");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root_ / "work");
+    setenv("XDG_DATA_HOME", "data", 1);
+    Files::CreateDefaultDriveOnFirstStart();
+    const int code = CreateDataFile();
+    fs::current_path(cwd);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_empty(root_ / "work"));
+    EXPECT_TRUE(fs::is_regular_file(root_ / "home/.local/share/plimsoria/drive_c/plimsoria/Datensatz.txt"));
 }
 
 }  // namespace

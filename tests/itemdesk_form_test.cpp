@@ -672,13 +672,13 @@ TEST_F(ItemDesk, ASaveThroughAnotherUsersLinkIsRefused)
     if (!SecondUserAvailable())
         GTEST_SKIP() << "needs root and the user nobody";
     fs::permissions(drive_.Root(), static_cast<fs::perms>(0755));
-    fs::permissions(drive_.Folder(), static_cast<fs::perms>(0777));
     const fs::path rootsFile = drive_.Root() / ".bashrc";
     std::ofstream(rootsFile) << "alias ll='ls -l'\n";
     drive_.WriteDataFile(FileOf(3));
     TForm1 form;
     ShowAndSettle(form);
     TypeIntoCell(form.StringGrid1, 1, 1, "neu");
+    fs::permissions(drive_.Folder(), static_cast<fs::perms>(0777));
     ASSERT_TRUE(RunAsSecondUser({"ln", "-sfn", rootsFile.string(), drive_.DataFile().string()}));
 
     ClickSave(form);

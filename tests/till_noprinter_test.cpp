@@ -22,14 +22,21 @@ const std::string NoPrinter = "Zur Zeit ist kein Standard-Drucker gew\xE4hlt.";
 TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
 {
     const NoPdfPrinter noPdfPrinter;
-    if (!DefaultPrinterName().empty())
+    if (PrintServerNamesADefaultPrinter())
         GTEST_SKIP() << "this machine's print server names a default printer";
     TempDrive drive;
     drive.WriteDataFile({Article("4000000000250", "Roggenbrot", "2.5")});
     ErrorBoxes boxes;
+    // A dialog that came up all the same is counted and cancelled, not left waiting.
+    int dialogs = 0;
+    TPrintDialog::SetTestAnswer([&dialogs](const std::vector<std::string>&) {
+        ++dialogs;
+        return TPrintDialog::Answer{.confirmed = false, .printer = {}, .copies = 1};
+    });
     TForm1 form;
     ShowAndSettle(form);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{NoPrinter});
+    EXPECT_EQ(dialogs, 0);
 
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000250");
@@ -41,6 +48,7 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{NoPrinter, NoPrinter}));
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
     EXPECT_TRUE(form.ReceiptChannelForTests().Pages().empty());
+    TPrintDialog::SetTestAnswer(nullptr);
 }
 
 }  // namespace

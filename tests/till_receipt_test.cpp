@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -250,8 +251,16 @@ TEST_F(TillReceipt, AReceiptFailingEarlyKeepsEveryLineForTheNext)
     };
     const fs::path folder = pdf_.Folder();
     const Case cases[] = {
-        {"at the opening: the printer's folder is gone", [&] { fs::remove(folder); },
-         [&] { fs::create_directory(folder); }, "Ausgew\xE4hlter Drucker ist ung\xFCltig."},
+        {"at the opening: a file is where the printer's folder was",
+         [&] {
+             fs::remove(folder);
+             std::ofstream(folder) << "x";
+         },
+         [&] {
+             fs::remove(folder);
+             fs::create_directory(folder);
+         },
+         "Ausgew\xE4hlter Drucker ist ung\xFCltig."},
         {"on its first row: the decimal mark changed", [] { SetDecimalMark(','); }, [] { SetDecimalMark('.'); },
          "'0.35' ist kein g\xFCltiger Flie\xDF" "kommawert."},
     };
@@ -371,7 +380,8 @@ TEST_F(TillReceipt, AnotherPrinterThatIsGoneCannotBeOpened)
 {
     auto form = StartTill({"2.5"});
     Scan(*form, Code(1));
-    fs::remove(pdf_.Folder());  // the chosen "PDF-Datei" printer's folder is gone
+    fs::remove(pdf_.Folder());  // the chosen "PDF-Datei" printer's folder is gone: a file is there
+    std::ofstream(pdf_.Folder()) << "x";
     ClickTotal(*form);
     EXPECT_EQ(boxes_.texts, Lines{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);

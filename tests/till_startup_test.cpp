@@ -121,7 +121,7 @@ TEST_F(TillStartup, WithoutAnyPrinterNothingIsPreparedUntilOneExists)
 {
     drive_.WriteDataFile(Articles(3));
     const NoPdfPrinter noPdfPrinter;
-    if (!DefaultPrinterName().empty())
+    if (PrintServerNamesADefaultPrinter())
         GTEST_SKIP() << "this machine's print server names a default printer";
     TForm1 form;
     ShowAndSettle(form);

@@ -30,7 +30,7 @@ TForm1::TForm1()
 
     StringGrid1.SetBounds(24, 128, 568, 569);
     StringGrid1.SetFont({.name = "Arial", .height = 13, .bold = true});
-    StringGrid1.SetColCount(4);
+    StringGrid1.SetColCount(SaleColumnCount);
     StringGrid1.SetRowCount(22);
     StringGrid1.SetColWidths({50, 210, 140, 158});
     StringGrid1.SetDefaultRowHeight(24);

@@ -1,12 +1,12 @@
 #include "FileReplacement.h"
 
+#include "Leftovers.h"
+
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -73,66 +73,18 @@ int OpenFolder(const std::string& folder, int& fd)
     return fd < 0 ? LastCode() : 0;
 }
 
-// A running save holds a lock on its temporary file. It is a lock of the open file
-// description, not of the process: it means the same in every process-ID namespace, NFS
-// hands it to the server for every host, and it ends with the save's process, however that
-// ends. Where a lock does not reach other hosts (sshfs), the file's age keeps it.
-bool Lock(int fd, short type)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;  // from the start, to the end of the file
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-// A save takes its lock a moment after creating its file, and where the file system has no
-// locks it has none at all; a file this young may be such a one, so only older ones count.
-constexpr auto LeftoverAge = std::chrono::minutes(5);
-
-bool OldEnoughToBeLeftOver(const struct stat& st)
-{
-    return std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime)
-           > LeftoverAge;
-}
-
-// A save killed half-way leaves its temporary file behind. It goes only once it is provably
-// nobody's: no running save holds its lock, and it is older than LeftoverAge.
-void RemoveLeftoversOfEndedSaves(int folder, const std::string& target)
-{
-    const std::string prefix = "." + NameOf(target) + ".neu-";
-    alignas(dirent64) char listing[8192];
-    for (ssize_t got; (got = ::getdents64(folder, listing, sizeof listing)) > 0;) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(listing + at);
-            at += entry->d_reclen;
-            if (!std::string_view(entry->d_name).starts_with(prefix))
-                continue;
-            const int fd =
-                ::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
-            if (fd < 0)
-                continue;
-            struct stat opened {}, named {};
-            if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && OldEnoughToBeLeftOver(opened)
-                && Lock(fd, F_RDLCK) && ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-                && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-                ::unlinkat(folder, entry->d_name, 0);
-            ::close(fd);
-        }
-    }
-}
-
 int CreateTemp(const std::string& target, mode_t mode, Replacement& r)
 {
     int folder = NoHandle;
     if (const int code = OpenFolder(FolderOf(target), folder); code != 0)
         return code;
-    RemoveLeftoversOfEndedSaves(folder, target);
+    RemoveLeftovers(folder, "." + NameOf(target) + ".neu-");
     for (;;) {
         std::string temp = TempNameFor(target);
         const int fd = ::openat(folder, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
             // Without locks on the file system nobody can take its lock either: it stays.
-            Lock(fd, F_WRLCK);
+            MarkAsBeingWritten(fd);
             r.handle = fd;
             r.folder = folder;
             r.tempPath = FolderOf(target) + "/" + temp;

@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "TrustedPath.h"
 #include "Win1252.h"
 
 #include <cerrno>
@@ -52,12 +53,6 @@ std::string Join(const std::string& dir, std::string_view name)
     return out;
 }
 
-bool IsDirectory(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The entry of dir that the Windows-1252 name denotes: the exact name first, else the
 // case-insensitive match that comes first in byte order. The match's lstat goes to info
 // (all zero where it cannot be had): what the entry is, is the caller's next question.
@@ -87,16 +82,9 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
     return best;
 }
 
-// An entry that its lstat shows to be a directory, or anything but one, needs no second
-// look; a link, or an entry not seen, is looked at through the path.
-bool IsDirectory(const std::string& path, const struct stat& info)
-{
-    if (S_ISLNK(info.st_mode) || info.st_mode == 0)
-        return IsDirectory(path);
-    return S_ISDIR(info.st_mode);
-}
-
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 std::string FolderOf(const std::string& path)
 {
@@ -130,7 +118,8 @@ std::string DriveCRoot()
 std::string DefaultDriveCRoot()
 {
     std::string data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    // A relative one is to be ignored, as the XDG base directory rule says.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
         data = xdg;
     else
         data = HomeDirectory() + "/.local/share";
@@ -146,23 +135,25 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath)
 int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat& entry)
 {
     entry = {};
-    std::string dir;  // empty: the current directory
+    bool onDrive = false;
     std::string_view rest = windowsPath;
     if (rest.size() >= 2 && rest[1] == ':') {
         if (rest[0] != 'c' && rest[0] != 'C')
             return PathNotFound;  // the only drive there is
-        dir = DriveCRoot();
+        onDrive = true;
         rest.remove_prefix(2);
     } else if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
         return PathNotFound;  // network shares do not exist here
     } else if (!rest.empty() && IsSeparator(rest[0])) {
-        dir = DriveCRoot();  // the root of the current drive, which is always c:
+        onDrive = true;  // the root of the current drive, which is always c:
     } else if (rest.empty()) {
         return PathNotFound;
     }
-    // The drive's directory is looked at only where no folder below it is: a folder found
-    // in it shows that it is one.
-    bool dirChecked = dir.empty();
+    // Every folder on the way is reached by the trust rule, the drive's own path included;
+    // dir is the folder reached, without links (empty: the current directory).
+    WalkedFolder folder;
+    if (const int code = folder.Open(onDrive ? DriveCRoot() : std::string()); code != 0)
+        return code;
 
     // Walk the components; the last one need not exist yet.
     std::optional<std::string_view> pending;
@@ -176,18 +167,15 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat
             continue;
         if (pending) {
             struct stat st {};
-            const auto found = MatchEntry(dir, *pending, st);
+            const auto found = MatchEntry(folder.Path(), *pending, st);
             if (!found)
                 return PathNotFound;
-            dir = Join(dir, *found);
-            if (!IsDirectory(dir, st))
-                return PathNotFound;
-            dirChecked = true;
+            if (const int code = folder.Enter(*found); code != 0)
+                return code;
         }
         pending = component;
     }
-    if (!dirChecked && !IsDirectory(dir))
-        return PathNotFound;
+    const std::string& dir = folder.Path();
 
     if (!pending) {
         hostPath = dir.empty() ? "." : dir;
@@ -204,25 +192,36 @@ int FollowTrustedLinks(const std::string& hostPath, std::string& target)
 {
     std::string path = hostPath;
     for (int links = 0; links <= MaxLinksInARow; ++links) {
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            target = std::move(path);  // where nothing is, the opening tells why
+        // The folder of each link, and of what the last one leads to, is reached by the
+        // trust rule; where none is there, the opening tells why.
+        const std::string name = NameOf(path);
+        const bool folderOnly = name.empty() || name == "." || name == "..";
+        WalkedFolder folder;
+        if (const int code = folder.Open(folderOnly ? path : FolderOf(path)); code != 0) {
+            if (code == AccessDenied)
+                return code;
+            target = std::move(path);
             return 0;
         }
-        const std::string folder = FolderOf(path);
+        struct stat link {};
+        if (folderOnly || ::fstatat(folder.Descriptor(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISLNK(link.st_mode)) {
+            target = folderOnly ? (folder.Path().empty() ? "." : folder.Path()) : Join(folder.Path(), name);
+            return 0;
+        }
         struct stat owner {};
-        if (::stat(folder.c_str(), &owner) != 0)
+        if (::fstat(folder.Descriptor(), &owner) != 0)
             return CodeFromErrno(errno);
-        if (link.st_uid != ::geteuid() && link.st_uid != 0 && link.st_uid != owner.st_uid)
+        if (!TrustedLink(link, owner))
             return AccessDenied;
         char next[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), next, sizeof next);
+        const ssize_t length = ::readlinkat(folder.Descriptor(), name.c_str(), next, sizeof next);
         if (length < 0)
             return CodeFromErrno(errno);
         if (static_cast<std::size_t>(length) == sizeof next)
             return CodeFromErrno(ENAMETOOLONG);
         const std::string_view destination(next, static_cast<std::size_t>(length));
-        path = destination.starts_with('/') ? std::string(destination) : Join(folder, destination);
+        path = destination.starts_with('/') ? std::string(destination) : Join(folder.Path(), destination);
     }
     return CodeFromErrno(ELOOP);
 }
@@ -246,9 +245,13 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
 {
     handle = NoHandle;
     std::string host, target;
-    if (const int code = ResolvePath(windowsPath, host); code != 0)
+    struct stat entry {};
+    if (const int code = ResolvePath(windowsPath, host, entry); code != 0)
         return code;
-    if (const int code = FollowTrustedLinks(host, target); code != 0)
+    // Only a link needs its way walked once more; the walk to host was judged already.
+    if (!S_ISLNK(entry.st_mode))
+        target = host;
+    else if (const int code = FollowTrustedLinks(host, target); code != 0)
         return code;
     // No O_TRUNC here: a read-only file must be refused before anything is cut. No link
     // either: one swapped in since the links were checked is refused, not followed.

@@ -36,18 +36,18 @@ std::string DriveCRoot();
 std::string DefaultDriveCRoot();
 
 // The host path of a Windows-form path. Every directory of the path must exist (else
-// PathNotFound); the last component is the existing entry that matches it, or the name
-// as written (in UTF-8) where none does.
+// PathNotFound) and is reached by the trust rule of TrustedPath.h (else AccessDenied); the
+// host path names them without links. The last component is the existing entry that matches
+// it, or the name as written (in UTF-8) where none does.
 int ResolvePath(std::string_view windowsPath, std::string& hostPath);
 // The same, with the lstat of the entry found on the way (all zero where none exists yet):
 // a caller that needs to know what the entry is then asks no second time.
 int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat& entry);
 
 // The entry that a host path leads to through its symbolic links (the path itself when
-// it is none). A link is followed only where the kernel's protected-links rule would follow
-// it: when it belongs to the user running the program, to root, or to the owner of the
-// folder it lies in. Anybody else's link is refused with AccessDenied: planted in a folder
-// that others may write to, it would make a save replace a file of its owner's choosing.
+// it is none), each link and the folders on its way judged by the trust rule of
+// TrustedPath.h. A link it refuses gives AccessDenied: planted by another user, it would make
+// a save replace a file of that user's choosing.
 int FollowTrustedLinks(const std::string& hostPath, std::string& target);
 
 // True when an entry of that name exists and is not a directory.

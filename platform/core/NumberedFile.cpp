@@ -1,6 +1,8 @@
 #include "NumberedFile.h"
 
 #include "Files.h"
+#include "Leftovers.h"
+#include "TrustedPath.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,6 +14,9 @@ namespace Files {
 namespace {
 
 int LastCode() { return CodeFromErrno(errno); }
+
+// The private names of files being written; a till killed while writing leaves one.
+constexpr char PrivatePrefix[] = ".neu-";
 
 std::string NumberedName(std::string_view prefix, std::uint64_t number, std::string_view suffix)
 {
@@ -39,16 +44,22 @@ int RenameWithoutReplacing(int folderFd, const std::string& from, const std::str
 int NumberedFile::Create(const std::string& folder)
 {
     Abandon();
-    folderFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folder, and the folders on its way that are still to be made, by the trust rule.
+    WalkedFolder walked;
+    if (const int code = walked.Open(folder, 0777); code != 0)
+        return code;
+    folderFd_ = ::openat(walked.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0)
         return LastCode();
-    folder_ = folder;
+    folder_ = walked.Path();
+    RemoveLeftovers(folderFd_, PrivatePrefix);
     static std::atomic<unsigned> serial{0};
     for (;;) {
-        std::string name = ".neu-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+        std::string name = PrivatePrefix + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
         fd_ = ::openat(folderFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                        0644);
         if (fd_ >= 0) {
+            MarkAsBeingWritten(fd_);
             privateName_ = std::move(name);
             return 0;
         }

@@ -8,7 +8,9 @@
 // …) only once it is whole. It is written through one descriptor under a private hidden
 // name, made with O_EXCL and O_NOFOLLOW, so that nobody's link is ever followed; it is then
 // flushed and given the first free number without replacing anything, and the folder is
-// flushed. A failure on the way removes it. Codes as in Files.h.
+// flushed. A failure on the way removes it. The folder is reached by the trust rule of
+// TrustedPath.h; the private files of writers killed half-way are cleared from it as a
+// save's are. Codes as in Files.h.
 namespace Files {
 
 class NumberedFile {
@@ -18,7 +20,8 @@ public:
     NumberedFile(const NumberedFile&) = delete;
     NumberedFile& operator=(const NumberedFile&) = delete;
 
-    // Opens the folder (a host path) and creates the private file in it.
+    // Opens the folder (a host path), making it where it is missing, and creates the private
+    // file in it; PathNotFound where the folder cannot be had.
     int Create(const std::string& folder);
     // Where the contents go, while created and not yet published.
     int Descriptor() const { return fd_; }

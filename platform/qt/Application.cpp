@@ -3,6 +3,7 @@
 #include "DecimalMark.h"
 #include "DisplayPlatform.h"
 #include "Form.h"
+#include "GermanQt.h"
 #include "Graphics.h"
 #include "QtText.h"
 #include "ScanKeyGuard.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -135,9 +135,7 @@ TApplication::TApplication(int& argc, char** argv, const char* desktopFileName)
         QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName));
 
     // Standard dialogs speak German whatever the user's language.
-    if (state_->germanQt.load(QStringLiteral("qtbase_de"),
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&state_->germanQt);
+    InstallGermanQt(state_->germanQt);
 
     // QApplication has set the C locale from the environment; take its separator.
     SetDecimalMark(ReadDecimalMarkFromLocale());

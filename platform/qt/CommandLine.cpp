@@ -1,8 +1,9 @@
 #include "CommandLine.h"
 
+#include "GermanQt.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstdio>
@@ -31,9 +32,7 @@ std::optional<int> EndsOnCommandLine(int argc, char** argv, const char* descript
     QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromUtf8(version));
     QTranslator germanQt;
-    if (germanQt.load(QStringLiteral("qtbase_de"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&germanQt);
+    InstallGermanQt(germanQt);
 
     const QString name = QCoreApplication::applicationName();
     QCommandLineParser parser;

@@ -5,7 +5,6 @@
 #include "NumberedFile.h"
 #include "Printers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -46,12 +45,26 @@ bool CanBeMadeWithParents(std::string path)
     return ::access(path.c_str(), W_OK | X_OK) == 0 || IsDirectory(path + "/" + PdfFolderName);
 }
 
+// A named folder that is there, or that its existing parent folder lets us make.
+bool CanBeMade(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (IsDirectory(path))
+        return true;
+    if (::access(path.c_str(), F_OK) == 0)
+        return false;  // something else is in the way
+    const auto slash = path.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return IsDirectory(parent) && ::access(parent.c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 std::string PdfFolder()
 {
     if (const char* dir = std::getenv("PLIMSORIA_PDF_DIR"); dir != nullptr && *dir != '\0')
-        return IsDirectory(dir) ? std::string(dir) : std::string();
+        return CanBeMade(dir) ? std::string(dir) : std::string();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         return {};
@@ -85,11 +98,9 @@ class FileOutput : public PrintOutput {
 public:
     FileOutput(const std::string& folder, const QPrinter& layout) : copies_(layout.copyCount())
     {
-        // The documents' folder for receipts is made on first use.
-        if (!IsDirectory(folder) && !QDir().mkpath(QFile::decodeName(folder.c_str())))
-            throw PrinterError(InvalidPrinterMessage);
+        // The folder for receipts is made on first use, where the trust rule lets it be reached.
         if (const int code = file_.Create(folder); code != 0)
-            throw PrinterError(Files::FailureMessage(code));
+            throw PrinterError(code == Files::PathNotFound ? InvalidPrinterMessage : Files::FailureMessage(code));
         device_ = std::make_unique<DescriptorDevice>(file_.Descriptor());
         pdf_ = std::make_unique<QPdfWriter>(device_.get());
         // Laid out on the chosen printer's page, the file has the same page.

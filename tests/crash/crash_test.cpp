@@ -130,7 +130,7 @@ TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
         ++loads;
         const int count = till.SaleStateForTests().ArticleCount;
         ++recordsSeen[count];
-        const long stand = std::atol(till.ArticleTableForTests()[1].ubp.Text().c_str());
+        const long stand = StandOf(till.ArticleTableForTests()[1]);
         stands.insert(stand);
         for (int k = 1; k <= count; ++k) {
             const StandTexts texts = StandRow(stand, k);

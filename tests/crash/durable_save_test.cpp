@@ -1,7 +1,9 @@
-// The order in which a save puts its new contents on the disk, from the system calls of the
-// real itemdesk under strace: a killed process cannot show it, the page cache outlives it.
+// The order in which a save puts its new contents on the disk, and a receipt its file, from
+// the system calls of the real itemdesk and till under strace: a killed process cannot show
+// it, the page cache outlives it.
 #include "Saver.h"
 #include "Stand.h"
+#include "support/FilesOnDisk.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,73 @@ TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
     EXPECT_LT(*save.contentsSynced, *save.renamed);
     ASSERT_TRUE(save.folderSynced) << "the folder was not synced after the rename";
     EXPECT_GT(*save.folderSynced, *save.renamed);
+}
+
+// What a receipt did, in the order it did it: its private file, made relative to the folder's
+// descriptor, synced, given its name in that folder, and the folder synced after.
+struct Receipt {
+    std::optional<std::size_t> firstWrite, contentsSynced, named, folderSynced;
+    std::string folderFd, privateName, name;
+};
+
+Receipt FollowReceipt(const std::vector<std::string>& calls)
+{
+    static const std::regex open(R"re(openat\((\d+), "(\.neu-[^"]*)", ([A-Z_|]*).*\) += (\d+))re");
+    static const std::regex write(R"re(^p?write(64)?\((\d+), )re");
+    static const std::regex sync(R"re(f(data)?sync\((\d+)\) += 0)re");
+    static const std::regex rename(R"re((renameat2?|linkat)\((\d+), "([^"]*)", (\d+), "([^"]*)".*\) += 0)re");
+    Receipt receipt;
+    std::string fileFd;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        std::smatch m;
+        const std::string& call = calls[k];
+        if (std::regex_search(call, m, open) && m[3].str().find("O_CREAT") != std::string::npos) {
+            receipt.folderFd = m[1];
+            receipt.privateName = m[2];
+            fileFd = m[4];
+        } else if (std::regex_search(call, m, write)) {
+            if (!receipt.firstWrite && m[2] == fileFd)
+                receipt.firstWrite = k;
+        } else if (std::regex_search(call, m, sync)) {
+            if (!receipt.named && m[2] == fileFd)
+                receipt.contentsSynced = k;
+            if (receipt.named && m[2] == receipt.folderFd)
+                receipt.folderSynced = k;
+        } else if (std::regex_search(call, m, rename)) {
+            if (!receipt.named && m[2] == receipt.folderFd && m[3] == receipt.privateName
+                && m[4] == receipt.folderFd) {
+                receipt.named = k;
+                receipt.name = m[5];
+            }
+        }
+    }
+    return receipt;
+}
+
+TEST(DurableSave, AReceiptIsSyncedBeforeItTakesItsNameAndItsFolderAfter)
+{
+    if (!RunsHere({"strace", "-qq", "-o", "/dev/null", "true"}))
+        GTEST_SKIP() << "this machine lets no process be traced";
+    TempDrive place;
+    const fs::path folder = place.Root() / "Belege";
+    const fs::path log = place.Root() / "strace.log";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+    ASSERT_TRUE(RunsHere({"strace", "-E", "ASAN_OPTIONS=" + noLeakCheck, "-f", "-qq", "-s", "4096", "-o",
+                          log.string(), "-e", "trace=openat,write,pwrite64,fsync,fdatasync,renameat,renameat2,linkat",
+                          TILL_PRINTER_PATH, folder.string()}));
+    ASSERT_EQ(Names(folder), std::set<std::string>{"Beleg-0001.pdf"});
+
+    const Receipt receipt = FollowReceipt(Calls(log));
+    ASSERT_FALSE(receipt.privateName.empty()) << "no private file made in the folder";
+    ASSERT_TRUE(receipt.named) << "the private file never took its name";
+    EXPECT_EQ(receipt.name, "Beleg-0001.pdf");
+    ASSERT_TRUE(receipt.firstWrite);
+    ASSERT_TRUE(receipt.contentsSynced) << "the receipt was not synced before it took its name";
+    EXPECT_LT(*receipt.firstWrite, *receipt.contentsSynced);
+    EXPECT_LT(*receipt.contentsSynced, *receipt.named);
+    ASSERT_TRUE(receipt.folderSynced) << "the folder was not synced after the receipt took its name";
+    EXPECT_GT(*receipt.folderSynced, *receipt.named);
 }
 
 }  // namespace

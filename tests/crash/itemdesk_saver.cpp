@@ -12,6 +12,7 @@
 #include "ItemdeskForm.h"
 #include "Stand.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -28,15 +29,15 @@ int main(int argc, char** argv)
     TForm1 form;
     try {
         form.StringGrid1Enter();
-        long stand = std::atol(form.StringGrid1.Cell(4, 1).c_str());
+        long stand = std::atol(form.StringGrid1.Cell(Itemdesk::Column(StandField), 1).c_str());
         std::printf("ready %ld\n", stand);
         std::fflush(stdout);
         for (long done = 0; saves == 0 || done < saves; ++done) {
             ++stand;
-            for (int row = 1; row <= StandRecords; ++row) {
+            for (int row = 1; row <= SavedRecordCount; ++row) {
                 const StandTexts texts = StandRow(stand, row);
-                for (int col = 0; col < 7; ++col)
-                    form.StringGrid1.SetCell(col, row, texts[col]);
+                for (std::size_t f = 0; f < ArticleFieldCount; ++f)
+                    form.StringGrid1.SetCell(Itemdesk::Column(static_cast<ArticleField>(f)), row, texts[f]);
             }
             form.Button1Click();
             std::printf("%ld\n", stand);

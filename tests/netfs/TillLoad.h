@@ -4,7 +4,6 @@
 #include "IoError.h"
 #include "Stand.h"
 
-#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -19,17 +18,12 @@ inline std::string LoadAndTell(Till::TForm1& till)
         return "failed " + std::to_string(error.Code());
     }
     const int count = till.SaleStateForTests().ArticleCount;
-    if (count != StandRecords)
+    if (count != SavedRecordCount)
         return std::to_string(count) + " records";
-    const long stand = std::atol(till.ArticleTableForTests()[1].ubp.Text().c_str());
-    for (int k = 1; k <= count; ++k) {
-        const ArticleEntry& e = till.ArticleTableForTests()[k];
-        const StandTexts seen = {e.barcode.Text(),       e.description.Text(), e.price.Text(),
-                                 e.oilEquivalent.Text(), e.ubp.Text(),         e.reserve.Text(),
-                                 e.extraActions.Text()};
-        if (seen != StandRow(stand, k))
+    const long stand = StandOf(till.ArticleTableForTests()[1]);
+    for (int k = 1; k <= count; ++k)
+        if (FieldTextsOf(till.ArticleTableForTests()[k]) != StandRow(stand, k))
             return "mixed";
-    }
     return std::to_string(stand);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <cups/cups.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,4 +31,12 @@ std::vector<fs::path> PdfPrinter::Files() const
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+bool PrintServerNamesADefaultPrinter()
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    const bool named = dest != nullptr;
+    cupsFreeDests(named ? 1 : 0, dest);
+    return named;
 }

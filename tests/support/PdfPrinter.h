@@ -34,3 +34,7 @@ struct NoPdfPrinter {
     ScopedEnv home{"HOME", "/dev/null/kein-zuhause"};
     ScopedEnv config{"XDG_CONFIG_HOME", "/dev/null/kein-zuhause"};
 };
+
+// Whether this machine's print server names a default printer (its own answer, also from
+// PRINTER and LPDEST), as tests that need none ask before they run.
+bool PrintServerNamesADefaultPrinter();

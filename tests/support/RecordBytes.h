@@ -10,8 +10,8 @@
 
 using FieldTexts = std::array<std::string, ArticleFieldCount>;
 
-// The size of a data file as the data-entry program saves it: 100 records.
-inline constexpr std::size_t SavedFileSize = 100 * RecordSize;
+// The size of a data file as the data-entry program saves it.
+inline constexpr std::size_t SavedFileSize = SavedRecordCount * RecordSize;
 
 // A record as it lies in the file: for each field the count byte, the text cut to the
 // field's capacity and filler up to it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,16 @@
 // act as another user, so tests that need one skip where this says no.
 bool SecondUserAvailable();
 
-// The second user's id.
+// The second user's id, and its own group's.
 unsigned SecondUserId();
+unsigned SecondUserGroup();
 
 // Runs a command as the second user (runuser); true when it ran and succeeded.
 bool RunAsSecondUser(const std::vector<std::string>& command);
 
 // A symbolic link that the second user plants at link, pointing to target.
 bool PlantLinkAsSecondUser(const std::filesystem::path& target, const std::filesystem::path& link);
+
+// Runs work in a child process that is wholly the second user (its user, its group, no
+// supplementary groups) and returns what work returned (0..255), or -1 where it could not run.
+int AsSecondUser(const std::function<int()>& work);
