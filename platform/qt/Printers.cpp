@@ -1,5 +1,6 @@
 #include "Printers.h"
 
+#include "Application.h"
 #include "QtText.h"
 
 #include <QPrinter>
@@ -56,11 +57,7 @@ TPrinter::TPrinter() : state_(std::make_unique<State>())
 
 TPrinter::~TPrinter() = default;
 
-TPrinter& Printer()
-{
-    static TPrinter printer;  // lives as long as the program, like the original's
-    return printer;
-}
+TPrinter& Printer() { return Application->Printer(); }
 
 std::string TPrinter::Name() const { return state_->name; }
 

@@ -55,8 +55,8 @@ public:
     std::string FinishOutput();
 
 private:
+    friend class TApplication;
     friend class TPrintDialog;
-    friend TPrinter& Printer();
     TPrinter();
     // The printer a job goes to: the one chosen, else the system's default; empty for none.
     std::string NameInUse() const;
@@ -68,5 +68,5 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The application's printer, which lives as long as the program.
+// The application's printer, as the application object keeps it (TApplication::Printer).
 TPrinter& Printer();
