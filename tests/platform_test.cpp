@@ -8,6 +8,7 @@
 #include "StdCtrls.h"
 #include "StringGrid.h"
 #include "QtText.h"
+#include "WindowPlace.h"
 #include "support/GuiTest.h"
 #include "support/TextRoom.h"
 
@@ -179,6 +180,32 @@ TEST(FormBounds, KeepTheSizeAndMoveOnlyWhereTheScreenEnds)
         form.SetBounds(c.designed.x(), c.designed.y(), c.designed.width(), c.designed.height());
         ShowAndSettle(form);
         EXPECT_EQ(form.Widget()->frameGeometry(), QRect(c.placed, c.designed.size()));
+    }
+}
+
+// Screens whose area for windows starts past 0,0, where a panel or a dock takes the top or
+// the left: the window keeps within the area on both axes, counted from the area's start.
+TEST(WindowPlace, CountsFromWhereTheScreensAreaStarts)
+{
+    const QSize designed(1024, 768);
+    struct Case {
+        const char* name;
+        QRect area;
+        QPoint wanted;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"top panel, placed at 0,0", {0, 28, 1920, 1052}, {0, 0}, {0, 28}},
+        {"top panel, the till's place fits", {0, 28, 1600, 1172}, {255, 325}, {255, 325}},
+        {"top panel, too low a screen", {0, 28, 1366, 740}, {255, 325}, {255, 28}},
+        {"left dock, placed at 0,0", {64, 0, 1856, 1080}, {0, 0}, {64, 0}},
+        {"left dock, over the bottom edge", {64, 0, 1856, 1080}, {255, 325}, {255, 312}},
+        {"left dock and top panel, over the far edges", {64, 28, 1856, 1052}, {1000, 500}, {896, 312}},
+        {"left dock, too narrow a screen", {64, 0, 960, 1080}, {255, 0}, {64, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceOnScreen(QRect(c.wanted, designed), c.area), c.placed);
     }
 }
 
