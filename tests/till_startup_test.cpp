@@ -11,7 +11,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableView>
 
@@ -155,7 +154,9 @@ TEST_F(TillStartup, WithoutAReceiptFolderTheStartSaysThereIsNoDefaultPrinter)
         {"a file where Belege would be", home / "Documents" / "Belege", std::nullopt},
         {"a file where the documents would be", home / "Documents", std::nullopt},
         {"PLIMSORIA_PDF_DIR naming a file", home / "Belege.pdf", (home / "Belege.pdf").string()},
-        {"PLIMSORIA_PDF_DIR naming no folder", {}, (home / "fehlt").string()},
+        // A named folder that is not there yet is made with the first receipt, where its
+        // parent folder is there; here it is not.
+        {"PLIMSORIA_PDF_DIR naming no folder", {}, (home / "fehlt" / "auch").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +169,7 @@ TEST_F(TillStartup, WithoutAReceiptFolderTheStartSaysThereIsNoDefaultPrinter)
         const ScopedEnv homeSetting{"HOME", home.string()};
         const ScopedEnv config{"XDG_CONFIG_HOME", (home / ".config").string()};
         const ScopedEnv folder{"PLIMSORIA_PDF_DIR", c.pdfDir};
-        if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        if (PrintServerNamesADefaultPrinter())
             GTEST_SKIP() << "this machine's print server names a default printer";
         const auto names = PrinterNames();
         EXPECT_EQ(std::find(names.begin(), names.end(), PdfPrinterName), names.end());
