@@ -134,6 +134,30 @@ TEST_F(ArticleFileTest, ReaderTakesTheCountedCharactersOnly)
     EXPECT_EQ(r.extraActions.Text(), "XY");
 }
 
+// The last field filled to its capacity ends on the record's last byte: each record, read
+// in order, has all of it, and no byte of the record before.
+TEST_F(ArticleFileTest, AFullLastFieldIsReadToTheRecordsLastByte)
+{
+    std::string bytes;
+    std::vector<std::string> actions;
+    for (const char last : {'a', 'b', 'c'}) {
+        actions.push_back(std::string("Aktion Sommer 2024 ") + last);
+        bytes += RecordBytes({"4000000000250", "Brot", "2.5", "0.3", "7", "", actions.back()}, '#');
+    }
+    ASSERT_EQ(actions[0].size(), RecordLayout[static_cast<std::size_t>(ArticleField::extraActions)].capacity);
+    ASSERT_EQ(bytes.size(), 3 * RecordSize);
+    WriteAll(data_, bytes);
+
+    ArticleFile file;
+    const LoadResult load = Load(file);
+    ASSERT_FALSE(load.failure);
+    ASSERT_EQ(load.records.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(load.records[k].extraActions.Text(), actions[k]) << "record " << k;
+        EXPECT_EQ(Bytes(load.records[k]), bytes.substr(k * RecordSize, RecordSize)) << "record " << k;
+    }
+}
+
 // --- The reading sequence ------------------------------------------------------------------
 
 TEST_F(ArticleFileTest, ReadingSequenceGivesEveryWholeRecord)

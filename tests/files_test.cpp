@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "Win1252.h"
 #include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
 
@@ -152,6 +153,11 @@ TEST_F(FilesTest, ComponentsMatchExactFirstThenFirstInByteOrder)
         {"sharp s after it has no capital", {"\xC3\x9F"}, "\xFF", "\xC3\xBF"},
         {"OE ligature", {"\xC5\x92"}, "\x9C", "\xC5\x92"},
         {"Z caron", {"\xC5\xBD"}, "\x9E", "\xC5\xBD"},
+        // Names that only look like UTF-8 are read in the code page, never as the letter
+        // their overlong form or encoded surrogate would stand for.
+        {"overlong A is no A", {"\xC1\x81"}, "a", "a"},
+        {"overlong A read in the code page", {"\xC1\x81"}, "\xE1\x81", "\xC1\x81"},
+        {"encoded surrogate read in the code page", {"\xED\xA0\x80"}, "\xED\xA0\x80", "\xED\xA0\x80"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -163,6 +169,40 @@ TEST_F(FilesTest, ComponentsMatchExactFirstThenFirstInByteOrder)
         std::string host;
         ASSERT_EQ(Files::ResolvePath("c:\\" + dir + "\\" + c.given, host), 0);
         EXPECT_EQ(host, (drive_ / dir / c.expected).string());
+    }
+}
+
+// The decoder of names on disk takes each character in its shortest form only, and no
+// surrogate: everything else is no UTF-8.
+TEST(FileNameDecoder, TakesShortestFormsAndRefusesOverlongFormsAndSurrogates)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<std::u32string> characters;
+    };
+    const Case cases[] = {
+        {"smallest of two bytes", "\xC2\x80", U"\u0080"},
+        {"overlong slash in two bytes", "\xC0\xAF", std::nullopt},
+        {"overlong of two bytes, largest", "\xC1\xBF", std::nullopt},
+        {"smallest of three bytes", "\xE0\xA0\x80", U"\u0800"},
+        {"overlong slash in three bytes", "\xE0\x80\xAF", std::nullopt},
+        {"overlong of three bytes, largest", "\xE0\x9F\xBF", std::nullopt},
+        {"smallest of four bytes", "\xF0\x90\x80\x80", U"\U00010000"},
+        {"overlong slash in four bytes", "\xF0\x80\x80\xAF", std::nullopt},
+        {"overlong of four bytes, largest", "\xF0\x8F\xBF\xBF", std::nullopt},
+        {"last before the surrogates", "\xED\x9F\xBF", U"\uD7FF"},
+        {"first high surrogate", "\xED\xA0\x80", std::nullopt},
+        {"last low surrogate", "\xED\xBF\xBF", std::nullopt},
+        {"surrogate pair as two characters", "\xED\xA0\xBD\xED\xB8\x80", std::nullopt},
+        {"first after the surrogates", "\xEE\x80\x80", U"\uE000"},
+        {"last character", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+        {"beyond the last character", "\xF4\x90\x80\x80", std::nullopt},
+        {"overlong within a name", "Daten\xC0\xAE" "txt", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Win1252::DecodeUtf8(c.bytes), c.characters);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "StdCtrls.h"
 #include "StringGrid.h"
 #include "QtText.h"
+#include "Win1252.h"
+#include "WindowPlace.h"
 #include "support/GuiTest.h"
 #include "support/DrawnText.h"
 
@@ -48,6 +50,41 @@ TEST(Win1252, ConvertsAtTheWidgetBoundary)
     }
     EXPECT_EQ(FromQString(QString::fromUtf8("Ω ✓ 😀")), "? ? ?");
     EXPECT_EQ(FromQString(ToQString("\x81\x8D")), "\x81\x8D");  // undefined bytes pass through
+}
+
+// Every byte where the code page is not Latin-1, written out from the Windows-1252 code
+// page, both ways through the codec and at the widget boundary. The five bytes the code
+// page leaves undefined stand for the C1 control of their number and come back as the byte.
+TEST(Win1252, EveryByteFrom0x80To0x9FBothWays)
+{
+    struct Case {
+        unsigned char byte;
+        char16_t character;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {0x80, 0x20AC, "\xE2\x82\xAC"}, {0x81, 0x0081, "\xC2\x81"},     {0x82, 0x201A, "\xE2\x80\x9A"},
+        {0x83, 0x0192, "\xC6\x92"},     {0x84, 0x201E, "\xE2\x80\x9E"}, {0x85, 0x2026, "\xE2\x80\xA6"},
+        {0x86, 0x2020, "\xE2\x80\xA0"}, {0x87, 0x2021, "\xE2\x80\xA1"}, {0x88, 0x02C6, "\xCB\x86"},
+        {0x89, 0x2030, "\xE2\x80\xB0"}, {0x8A, 0x0160, "\xC5\xA0"},     {0x8B, 0x2039, "\xE2\x80\xB9"},
+        {0x8C, 0x0152, "\xC5\x92"},     {0x8D, 0x008D, "\xC2\x8D"},     {0x8E, 0x017D, "\xC5\xBD"},
+        {0x8F, 0x008F, "\xC2\x8F"},     {0x90, 0x0090, "\xC2\x90"},     {0x91, 0x2018, "\xE2\x80\x98"},
+        {0x92, 0x2019, "\xE2\x80\x99"}, {0x93, 0x201C, "\xE2\x80\x9C"}, {0x94, 0x201D, "\xE2\x80\x9D"},
+        {0x95, 0x2022, "\xE2\x80\xA2"}, {0x96, 0x2013, "\xE2\x80\x93"}, {0x97, 0x2014, "\xE2\x80\x94"},
+        {0x98, 0x02DC, "\xCB\x9C"},     {0x99, 0x2122, "\xE2\x84\xA2"}, {0x9A, 0x0161, "\xC5\xA1"},
+        {0x9B, 0x203A, "\xE2\x80\xBA"}, {0x9C, 0x0153, "\xC5\x93"},     {0x9D, 0x009D, "\xC2\x9D"},
+        {0x9E, 0x017E, "\xC5\xBE"},     {0x9F, 0x0178, "\xC5\xB8"},
+    };
+    ASSERT_EQ(std::size(cases), 32u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        const std::string byte(1, static_cast<char>(c.byte));
+        EXPECT_EQ(c.byte, 0x80 + (&c - cases));
+        EXPECT_EQ(Win1252::ToUtf8(byte), c.utf8);
+        EXPECT_EQ(Win1252::FromUtf8(c.utf8), byte);
+        EXPECT_EQ(ToQString(byte), QString(QChar(c.character)));
+        EXPECT_EQ(FromQString(QString(QChar(c.character))), byte);
+    }
 }
 
 TEST(DecimalMarkSource, ComesFromTheLocaleAndFollowsItsChanges)
@@ -259,6 +296,32 @@ TEST(FormBounds, KeepTheSizeAndMoveOnlyWhereTheScreenEnds)
         form.SetBounds(c.designed.x(), c.designed.y(), c.designed.width(), c.designed.height());
         ShowAndSettle(form);
         EXPECT_EQ(form.Widget()->frameGeometry(), QRect(c.placed, c.designed.size()));
+    }
+}
+
+// Screens whose area for windows starts past 0,0, where a panel or a dock takes the top or
+// the left: the window keeps within the area on both axes, counted from the area's start.
+TEST(WindowPlace, CountsFromWhereTheScreensAreaStarts)
+{
+    const QSize designed(1024, 768);
+    struct Case {
+        const char* name;
+        QRect area;
+        QPoint wanted;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"top panel, placed at 0,0", {0, 28, 1920, 1052}, {0, 0}, {0, 28}},
+        {"top panel, the till's place fits", {0, 28, 1600, 1172}, {255, 325}, {255, 325}},
+        {"top panel, too low a screen", {0, 28, 1366, 740}, {255, 325}, {255, 28}},
+        {"left dock, placed at 0,0", {64, 0, 1856, 1080}, {0, 0}, {64, 0}},
+        {"left dock, over the bottom edge", {64, 0, 1856, 1080}, {255, 325}, {255, 312}},
+        {"left dock and top panel, over the far edges", {64, 28, 1856, 1052}, {1000, 500}, {896, 312}},
+        {"left dock, too narrow a screen", {64, 0, 960, 1080}, {255, 0}, {64, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceOnScreen(QRect(c.wanted, designed), c.area), c.placed);
     }
 }
 

@@ -648,6 +648,51 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
     EXPECT_TRUE(inspected);
 }
 
+// The page box of a PDF's first page in whole points, as pdfinfo reads it: width, height.
+QSize PdfPageBox(const fs::path& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
+    info.waitForFinished(30000);
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Page size:")) {
+            const QList<QByteArray> words = line.mid(10).simplified().split(' ');  // "842 x 595 pts (A4)"
+            return words.size() >= 3 ? QSize(std::lround(words[0].toDouble()), std::lround(words[2].toDouble()))
+                                     : QSize();
+        }
+    return {};
+}
+
+// The page chosen in the real dialog is the page of the receipt's file.
+TEST_F(PrinterTextTest, ThePageChosenInTheDialogIsThePageOfTheFile)
+{
+    TPrintDialog::SetTestAnswer(nullptr);
+    struct Case {
+        const char* name;
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+        QSize box;
+    };
+    const Case cases[] = {
+        {"A5 upright", QPageSize::A5, QPageLayout::Portrait, {420, 595}},
+        {"A4 across", QPageSize::A4, QPageLayout::Landscape, {842, 595}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WhenTheDialogIsShown([&c](QPrintDialog* dialog) {
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            printers->setCurrentIndex(printers->count() - 1);
+            dialog->printer()->setPageLayout(QPageLayout(QPageSize(c.size), c.orientation, QMarginsF()));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        ASSERT_TRUE(TPrintDialog(owner_).Execute());
+        PrintLines(1);
+        EXPECT_EQ(PdfPageBox(channel_.OutputFile()), c.box);
+        EXPECT_EQ(Printer().Device().pageLayout().orientation(), c.orientation);
+    }
+}
+
 // A fresh account: the receipts' folder is made with the first receipt, not by the dialog.
 TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
 {

@@ -2,6 +2,7 @@
 // print, but the sale stays for when a printer is there. Its own program, because the
 // application's printer is chosen once per run.
 #include "TillForm.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"

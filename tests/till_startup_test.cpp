@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -136,6 +138,51 @@ TEST_F(TillStartup, WithoutAnyPrinterNothingIsPreparedUntilOneExists)
     EXPECT_EQ(dialogs_, 1);
     ExpectHeaders(form);
     EXPECT_EQ(form.SaleStateForTests().ArticleCount, 3);
+}
+
+// Where no receipt folder can be had and no print server names a printer, the start says
+// so before any dialog, whatever stands in the folder's way.
+TEST_F(TillStartup, WithoutAReceiptFolderTheStartSaysThereIsNoDefaultPrinter)
+{
+    drive_.WriteDataFile(Articles(3));
+    const fs::path home = drive_.Root() / "home";
+    struct Case {
+        const char* name;
+        fs::path file;  // a file, not a folder, in the way
+        std::optional<std::string> pdfDir;
+    };
+    const Case cases[] = {
+        {"a file where Belege would be", home / "Documents" / "Belege", std::nullopt},
+        {"a file where the documents would be", home / "Documents", std::nullopt},
+        {"PLIMSORIA_PDF_DIR naming a file", home / "Belege.pdf", (home / "Belege.pdf").string()},
+        // A named folder that is not there yet is made with the first receipt, where its
+        // parent folder is there; here it is not.
+        {"PLIMSORIA_PDF_DIR naming no folder", {}, (home / "fehlt" / "auch").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        if (!c.file.empty()) {
+            fs::create_directories(c.file.parent_path());
+            std::ofstream(c.file) << "kein Ordner";
+        }
+        const ScopedEnv homeSetting{"HOME", home.string()};
+        const ScopedEnv config{"XDG_CONFIG_HOME", (home / ".config").string()};
+        const ScopedEnv folder{"PLIMSORIA_PDF_DIR", c.pdfDir};
+        if (PrintServerNamesADefaultPrinter())
+            GTEST_SKIP() << "this machine's print server names a default printer";
+        const auto names = PrinterNames();
+        EXPECT_EQ(std::find(names.begin(), names.end(), PdfPrinterName), names.end());
+        boxes_.texts.clear();
+        dialogs_ = 0;
+        TForm1 form;
+        ShowAndSettle(form);
+        EXPECT_EQ(dialogs_, 0);
+        EXPECT_EQ(boxes_.texts, std::vector<std::string>{NoPrinter});
+        EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
+        EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
+    }
 }
 
 // A failed open leaves headers, counters and table as they were; the resets do not run.

@@ -1,10 +1,10 @@
 // Loaded into each started program (LD_PRELOAD), the real ones and the floors alike: it
 // confirms the print dialog as soon as it is shown and ends the process at once, with
-// exit code 0, when a grid paints with its header texts (and, when
-// STARTUP_WATCH_LAST_ROW is set, with its last shown row filled). With
-// STARTUP_WATCH_DIALOG set, that paint counts only after a print dialog was confirmed, and
-// ends the process with exit code 5 without one. A start that never gets there ends with
-// exit code 3 after 30 seconds.
+// exit code 0, when a grid paints with header texts a program set (Qt's own numbering of
+// unset headers does not count) and, when STARTUP_WATCH_LAST_ROW is set, with its last
+// shown row filled. With STARTUP_WATCH_DIALOG set, that paint counts only after a print
+// dialog was confirmed, and ends the process with exit code 5 without one. A start that
+// never gets there ends with exit code 3 after 30 seconds.
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,7 +21,9 @@ bool Filled(const QTableView& view)
     const QAbstractItemModel* model = view.model();
     if (model == nullptr || model->columnCount() == 0)
         return false;
-    if (model->headerData(0, Qt::Horizontal).toString().trimmed().isEmpty())
+    // A header no program set is Qt's number of the column, not a text.
+    const QVariant header = model->headerData(0, Qt::Horizontal);
+    if (header.typeId() != QMetaType::QString || header.toString().trimmed().isEmpty())
         return false;
     if (std::getenv("STARTUP_WATCH_LAST_ROW") == nullptr)
         return true;
@@ -37,8 +39,8 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             if (auto* dialog = qobject_cast<QPrintDialog*>(watched)) {
+                QObject::connect(dialog, &QDialog::accepted, [] { dialogConfirmed = true; });
                 QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
-                dialogConfirmed = true;
             }
         } else if (event->type() == QEvent::Paint) {
             if (auto* view = qobject_cast<QTableView*>(watched->parent());

@@ -16,6 +16,9 @@
 
 int main(int argc, char** argv)
 {
+    // The fonts the programs draw in where theirs are missing, as they register them.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Kassenscanner"));
