@@ -605,11 +605,8 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
     TPrintDialog::SetTestAnswer(nullptr);
     bool inspected = false;
     WhenTheDialogIsShown([&inspected](QPrintDialog* dialog) {
-        // The parts found by Qt's own names: a Qt that renames one must fail here, loudly.
-        for (const char* name : {"printers", "filename", "lOutput", "fileBrowser", "gbPrintRange"})
-            EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
-                << "Qt's print dialog has no part \"" << name << "\" any more";
-        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        // That Qt still names its parts as the tailoring finds them is QtPrintDialogParts' test.
+        auto* copies = dialog->findChild<QSpinBox*>(QString::fromLatin1(QtPrintDialogPart::Copies));
         ASSERT_NE(copies, nullptr) << "Qt's print dialog has no copies field \"copies\" any more";
         EXPECT_EQ(copies->maximum(), MaxCopies);
         auto* box = dialog->findChild<QDialogButtonBox*>();
@@ -630,7 +627,7 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
         QCoreApplication::processEvents();
         for (QRadioButton* choice : dialog->findChildren<QRadioButton*>()) {
             if (choice->isVisibleTo(dialog) && choice->isEnabled()) {
-                EXPECT_NE(choice->parentWidget()->objectName(), QStringLiteral("gbPrintRange"))
+                EXPECT_NE(choice->parentWidget()->objectName(), QString::fromLatin1(QtPrintDialogPart::PageRanges))
                     << "a page range can be chosen: " << choice->text().toStdString();
             }
         }
@@ -680,7 +677,7 @@ TEST_F(PrinterTextTest, ThePageChosenInTheDialogIsThePageOfTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WhenTheDialogIsShown([&c](QPrintDialog* dialog) {
-            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* printers = dialog->findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
             ASSERT_NE(printers, nullptr);
             printers->setCurrentIndex(printers->count() - 1);
             dialog->printer()->setPageLayout(QPageLayout(QPageSize(c.size), c.orientation, QMarginsF()));
@@ -701,7 +698,7 @@ TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
     TPrintDialog::SetTestAnswer(nullptr);
 
     WhenTheDialogIsShown([](QPrintDialog* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* printers = dialog->findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
         ASSERT_NE(printers, nullptr);
         printers->setCurrentIndex(printers->count() - 1);  // as a user picks "PDF-Datei"
         EXPECT_EQ(printers->currentText(), QString::fromLatin1(PdfPrinterName));

@@ -64,7 +64,7 @@ bool AnswerTheRealDialog(TControl& owner, const std::function<void(QPrintDialog&
 
 QComboBox& PrinterChoice(QPrintDialog& dialog)
 {
-    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* printers = dialog.findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
     EXPECT_NE(printers, nullptr) << "Qt's print dialog has no printer choice \"printers\"";
     return *printers;
 }
