@@ -2,7 +2,7 @@
 // Flatpak and the desktop around it: neither takes the other's running save for a dead one,
 // and a save killed half-way is still cleared away once it is old enough.
 #include "Saver.h"
-#include "Stand.h"
+#include "NumberedSaves.h"
 #include "support/FilesOnDisk.h"
 #include "support/TempDrive.h"
 
@@ -75,7 +75,7 @@ void Age(const fs::path& path)
 int ItemdeskSavesHere()
 {
     Saver saver(1);
-    ReadyStand(saver);
+    ReadySaveNumber(saver);
     while (saver.Line(ChildProcess::Clock::now() + HangTimeout)) {
     }
     return saver.Wait();
@@ -91,7 +91,7 @@ protected:
             GTEST_SKIP() << "this machine allows no process-ID namespace of its own";
         pid_ = PidUnusedHere();
         ASSERT_NE(pid_, 0);
-        drive_.WriteDataFile(StandFile(0));
+        drive_.WriteDataFile(NumberedSaveFile(0));
     }
     TempDrive drive_;
     pid_t pid_ = 0;
@@ -111,7 +111,7 @@ TEST_F(OtherNamespace, ASaveHereLeavesARunningSaveThereItsTemporaryFile)
     Age(drive_.Folder() / begun.temp);
 
     EXPECT_EQ(ItemdeskSavesHere(), 0);
-    EXPECT_EQ(drive_.ReadDataFile(), StandFile(1));
+    EXPECT_EQ(drive_.ReadDataFile(), NumberedSaveFile(1));
     EXPECT_TRUE(fs::exists(drive_.Folder() / begun.temp));
 
     held.CloseInput();
@@ -141,7 +141,7 @@ TEST_F(OtherNamespace, ASaveKilledThereIsClearedAwayHereOnceOld)
     Age(temp);
     EXPECT_EQ(ItemdeskSavesHere(), 0);
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_EQ(drive_.ReadDataFile(), StandFile(2));
+    EXPECT_EQ(drive_.ReadDataFile(), NumberedSaveFile(2));
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
 }
 
