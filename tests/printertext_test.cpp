@@ -1,5 +1,6 @@
 // The printer text channel on the "PDF-Datei" printer: lines, cuts, pages, copies, jobs.
 #include "Form.h"
+#include "IoError.h"
 #include "PrintDialog.h"
 #include "Printers.h"
 #include "PrinterText.h"
@@ -212,6 +213,31 @@ TEST_F(PrinterTextTest, AnOpenJobRefusesASecondOne)
     channel_.Discard();
     other.Open();  // the printer is free again
     other.Discard();
+}
+
+// A channel that is not open takes nothing, as a closed file would not: I/O error 103, and no
+// file is written.
+TEST_F(PrinterTextTest, AChannelThatIsNotOpenRaisesIoError103)
+{
+    const std::vector<std::pair<const char*, std::function<void(PrinterText&)>>> operations = {
+        {"Open unbound", [](PrinterText& c) { c.Open(); }},
+        {"Write bound", [](PrinterText& c) { c.Bind(); c.Write("Zeile"); }},
+        {"LineEnd bound", [](PrinterText& c) { c.Bind(); c.LineEnd(); }},
+        {"Close bound", [](PrinterText& c) { c.Bind(); c.Close(); }},
+        {"Write after Close", [](PrinterText& c) { c.Bind(); c.Open(); c.Close(); c.Write("Zeile"); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        PrinterText channel;
+        try {
+            operation(channel);
+            ADD_FAILURE() << "no failure";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.Code(), 103);
+            EXPECT_STREQ(e.what(), "I/O-Fehler 103");
+        }
+    }
+    EXPECT_EQ(Files().size(), 1u) << "only the job that was opened and closed is a file";
 }
 
 TEST_F(PrinterTextTest, ThePendingEventsRunWhileTheJobGoesToThePrinter)
