@@ -5,7 +5,7 @@
 // rename lasts. Path and floor take turns to go first; both are timed in wall-clock and in
 // the thread's CPU time.
 #include "Application.h"
-#include "Form1.h"
+#include "ItemdeskForm.h"
 #include "support/Pairs.h"
 #include "support/TempDrive.h"
 

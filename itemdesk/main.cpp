@@ -2,7 +2,7 @@
 #include "CommandLine.h"
 #include "FileSizeSignal.h"
 #include "FirstStart.h"
-#include "Form1.h"
+#include "ItemdeskForm.h"
 #include "Utf8CharacterType.h"
 
 int main(int argc, char** argv)

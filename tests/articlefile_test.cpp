@@ -1,7 +1,8 @@
 #include "ArticleFile.h"
 #include "IoError.h"
 
-#include "support/FileChecks.h"
+#include "support/ArticleFileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 

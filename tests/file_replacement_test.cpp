@@ -5,7 +5,8 @@
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
 
-#include "support/FileChecks.h"
+#include "support/ArticleFileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/SecondUser.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Files.h"
 #include "Win1252.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

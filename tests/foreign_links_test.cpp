@@ -4,7 +4,8 @@
 // folder.
 #include "ArticleFile.h"
 #include "Files.h"
-#include "support/FileChecks.h"
+#include "support/ArticleFileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/RecordBytes.h"
 #include "support/ScopedEnv.h"
 #include "support/SecondUser.h"

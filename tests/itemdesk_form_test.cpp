@@ -1,11 +1,11 @@
 // The data-entry window: layout, load, save byte for byte, reload and close rules, failures.
 #include "ArticleFile.h"
-#include "Form1.h"
+#include "ItemdeskForm.h"
 #include "IoError.h"
 #include "support/GuiTest.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
-#include "support/TextRoom.h"
+#include "support/DrawnText.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -19,7 +19,8 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "support/FileChecks.h"
+#include "support/ArticleFileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/SecondUser.h"
 
 #include <gtest/gtest.h>

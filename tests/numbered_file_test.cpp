@@ -2,7 +2,7 @@
 // answers there, EINVAL): the hard link takes the name instead, never over an existing file,
 // and the private name goes.
 #include "NumberedFile.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 
 #include <gtest/gtest.h>
 

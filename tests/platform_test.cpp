@@ -11,7 +11,7 @@
 #include "Win1252.h"
 #include "WindowPlace.h"
 #include "support/GuiTest.h"
-#include "support/TextRoom.h"
+#include "support/DrawnText.h"
 
 #include <QApplication>
 #include <QEvent>

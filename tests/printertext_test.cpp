@@ -1,5 +1,7 @@
 // The printer text channel on the "PDF-Datei" printer: lines, cuts, pages, copies, jobs.
 #include "Form.h"
+#include "IoError.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "PrinterText.h"
 #include "QtText.h"
@@ -211,6 +213,31 @@ TEST_F(PrinterTextTest, AnOpenJobRefusesASecondOne)
     channel_.Discard();
     other.Open();  // the printer is free again
     other.Discard();
+}
+
+// A channel that is not open takes nothing, as a closed file would not: I/O error 103, and no
+// file is written.
+TEST_F(PrinterTextTest, AChannelThatIsNotOpenRaisesIoError103)
+{
+    const std::vector<std::pair<const char*, std::function<void(PrinterText&)>>> operations = {
+        {"Open unbound", [](PrinterText& c) { c.Open(); }},
+        {"Write bound", [](PrinterText& c) { c.Bind(); c.Write("Zeile"); }},
+        {"LineEnd bound", [](PrinterText& c) { c.Bind(); c.LineEnd(); }},
+        {"Close bound", [](PrinterText& c) { c.Bind(); c.Close(); }},
+        {"Write after Close", [](PrinterText& c) { c.Bind(); c.Open(); c.Close(); c.Write("Zeile"); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        PrinterText channel;
+        try {
+            operation(channel);
+            ADD_FAILURE() << "no failure";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.Code(), 103);
+            EXPECT_STREQ(e.what(), "I/O-Fehler 103");
+        }
+    }
+    EXPECT_EQ(Files().size(), 1u) << "only the job that was opened and closed is a file";
 }
 
 TEST_F(PrinterTextTest, ThePendingEventsRunWhileTheJobGoesToThePrinter)
@@ -604,11 +631,8 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
     TPrintDialog::SetTestAnswer(nullptr);
     bool inspected = false;
     WhenTheDialogIsShown([&inspected](QPrintDialog* dialog) {
-        // The parts found by Qt's own names: a Qt that renames one must fail here, loudly.
-        for (const char* name : {"printers", "filename", "lOutput", "fileBrowser", "gbPrintRange"})
-            EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
-                << "Qt's print dialog has no part \"" << name << "\" any more";
-        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        // That Qt still names its parts as the tailoring finds them is QtPrintDialogParts' test.
+        auto* copies = dialog->findChild<QSpinBox*>(QString::fromLatin1(QtPrintDialogPart::Copies));
         ASSERT_NE(copies, nullptr) << "Qt's print dialog has no copies field \"copies\" any more";
         EXPECT_EQ(copies->maximum(), MaxCopies);
         auto* box = dialog->findChild<QDialogButtonBox*>();
@@ -629,7 +653,7 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
         QCoreApplication::processEvents();
         for (QRadioButton* choice : dialog->findChildren<QRadioButton*>()) {
             if (choice->isVisibleTo(dialog) && choice->isEnabled()) {
-                EXPECT_NE(choice->parentWidget()->objectName(), QStringLiteral("gbPrintRange"))
+                EXPECT_NE(choice->parentWidget()->objectName(), QString::fromLatin1(QtPrintDialogPart::PageRanges))
                     << "a page range can be chosen: " << choice->text().toStdString();
             }
         }
@@ -679,7 +703,7 @@ TEST_F(PrinterTextTest, ThePageChosenInTheDialogIsThePageOfTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WhenTheDialogIsShown([&c](QPrintDialog* dialog) {
-            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* printers = dialog->findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
             ASSERT_NE(printers, nullptr);
             printers->setCurrentIndex(printers->count() - 1);
             dialog->printer()->setPageLayout(QPageLayout(QPageSize(c.size), c.orientation, QMarginsF()));
@@ -700,7 +724,7 @@ TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
     TPrintDialog::SetTestAnswer(nullptr);
 
     WhenTheDialogIsShown([](QPrintDialog* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* printers = dialog->findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
         ASSERT_NE(printers, nullptr);
         printers->setCurrentIndex(printers->count() - 1);  // as a user picks "PDF-Datei"
         EXPECT_EQ(printers->currentText(), QString::fromLatin1(PdfPrinterName));

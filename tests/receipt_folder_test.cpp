@@ -3,10 +3,11 @@
 // verweigert", and nothing is written anywhere. A named folder not there yet is made with the
 // first receipt; the hidden files of tills killed while writing one go with a later receipt.
 #include "Form.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "PrinterText.h"
 #include "StdCtrls.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
 #include "support/SecondUser.h"

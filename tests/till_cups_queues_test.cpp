@@ -2,7 +2,8 @@
 // and Rolle: the print dialog shown again offers the printer in use, confirming or
 // cancelling it keeps that printer, and a job the server refuses is no receipt.
 // Runs beside the private server that cups/with_private_cupsd --queue Bon --queue Rolle starts.
-#include "Form1.h"
+#include "TillForm.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "PrinterText.h"
 #include "support/GuiTest.h"
@@ -63,7 +64,7 @@ bool AnswerTheRealDialog(TControl& owner, const std::function<void(QPrintDialog&
 
 QComboBox& PrinterChoice(QPrintDialog& dialog)
 {
-    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* printers = dialog.findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
     EXPECT_NE(printers, nullptr) << "Qt's print dialog has no printer choice \"printers\"";
     return *printers;
 }

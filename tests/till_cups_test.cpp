@@ -1,7 +1,8 @@
 // Receipts from the real till window through a real print server: its queue writes each
 // job as a PDF into the test's own folder, where it is read back. Runs beside the private
 // server that cups/with_private_cupsd --queue Bon starts.
-#include "Form1.h"
+#include "TillForm.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/Pdf.h"

@@ -1,7 +1,8 @@
 // A till on a machine without any printer: the dialog cannot come up, and "Total" cannot
 // print, but the sale stays for when a printer is there. Its own program, because the
 // application's printer is chosen once per run.
-#include "Form1.h"
+#include "TillForm.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"

@@ -1,7 +1,7 @@
 // "Total": the receipt's exact lines, read from the channel and from the PDF it printed,
 // and the reset that follows.
 #include "DecimalMark.h"
-#include "Form1.h"
+#include "TillForm.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"

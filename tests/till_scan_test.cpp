@@ -1,6 +1,6 @@
 // Scanning and quantity correction, typed into the real entry field one character at a
 // time as a keyboard-wedge scanner does.
-#include "Form1.h"
+#include "TillForm.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"

@@ -1,12 +1,13 @@
 // The till's window and its start-up: print dialog, headers, the load and its failures.
-#include "Form1.h"
+#include "TillForm.h"
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/RecordBytes.h"
 #include "support/TempDrive.h"
-#include "support/TextRoom.h"
+#include "support/DrawnText.h"
 
 #include <QFontInfo>
 #include <QLabel>

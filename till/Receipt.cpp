@@ -1,5 +1,5 @@
 // "Total": the customer's receipt, then a clear grid for the next sale.
-#include "Form1.h"
+#include "TillForm.h"
 
 #include "Alignment.h"
 #include "NumberText.h"

@@ -1,5 +1,5 @@
 // The entry field's change handler: complete barcode entries and quantity corrections.
-#include "Form1.h"
+#include "TillForm.h"
 
 #include "Alignment.h"
 #include "NumberText.h"

@@ -2,7 +2,7 @@
 #include "CommandLine.h"
 #include "FileSizeSignal.h"
 #include "FirstStart.h"
-#include "Form1.h"
+#include "TillForm.h"
 #include "Utf8CharacterType.h"
 
 int main(int argc, char** argv)

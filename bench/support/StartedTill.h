@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form1.h"
+#include "TillForm.h"
 #include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
 

@@ -5,5 +5,6 @@
 char DecimalMark();
 void SetDecimalMark(char mark);
 
-// Reads the separator of the environment's LC_NUMERIC; "." when it gives none.
+// Reads the separator of the numeric locale the caller has set (setlocale), not of the
+// environment; "." when it gives none.
 char ReadDecimalMarkFromLocale();

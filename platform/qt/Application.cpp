@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "GermanQt.h"
 #include "Graphics.h"
+#include "Printers.h"
 #include "QtText.h"
 #include "ScanKeyGuard.h"
 #include "TypingHold.h"
@@ -93,6 +94,7 @@ void WriteToStandardError(const std::string& caption, const char* message) noexc
 
 struct TApplication::State {
     std::unique_ptr<QApplication> qt;
+    std::unique_ptr<TPrinter> printer;  // made on first use
     QTranslator germanQt;
     LocaleWatcher localeWatcher;
     std::string title;
@@ -253,3 +255,10 @@ TModalResult TApplication::AskYesNoCancel(const std::string& question)
 }
 
 void TApplication::SetQuestionSink(QuestionSink sink) { state_->questionSink = std::move(sink); }
+
+TPrinter& TApplication::Printer()
+{
+    if (!state_->printer)
+        state_->printer.reset(new TPrinter());  // the system's default is read when first asked for
+    return *state_->printer;
+}

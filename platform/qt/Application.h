@@ -7,11 +7,13 @@
 
 class QWidget;
 class TForm;
+class TPrinter;
 
 // The answer of a question box.
 enum class TModalResult { mrYes, mrNo, mrCancel };
 
-// The application object: Qt underneath, the default error box and the handler guard.
+// The application object: Qt underneath, the default error box, the handler guard and the
+// application's printer.
 class TApplication {
 public:
     // desktopFileName: the program's desktop entry without ".desktop", so that the desktop
@@ -57,6 +59,9 @@ public:
     // Tests answer the question boxes instead of showing them.
     using QuestionSink = std::function<TModalResult(const std::string& caption, const std::string& question)>;
     void SetQuestionSink(QuestionSink sink);
+
+    // The application's printer, set up on first use; it goes with the application, before Qt.
+    TPrinter& Printer();
 
 private:
     // The handler itself, its failure shown in the default error box.

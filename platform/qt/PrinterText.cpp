@@ -1,6 +1,8 @@
 #include "PrinterText.h"
 
 #include "Application.h"
+#include "Files.h"
+#include "IoError.h"
 #include "Printers.h"
 #include "QtText.h"
 
@@ -43,7 +45,7 @@ QFont DefaultPrinterFont()
 void RequireOpen(bool open)
 {
     if (!open)
-        throw PrinterError("I/O-Fehler 103");
+        throw IoError(Files::NotOpen);
 }
 
 // The abort procedure: the window stays responsive while pages go to the printer. What is
@@ -88,6 +90,7 @@ Piece LayOut(const QString& text, const QFont& font, QPaintDevice* device)
 }  // namespace
 
 struct PrinterText::State {
+    TPrinter* printer = nullptr;  // the application's printer, once bound
     bool open = false;
     QFont font;
     QPaintDevice* device = nullptr;
@@ -163,12 +166,13 @@ PrinterText::PrinterText() : state_(std::make_unique<State>()) {}
 PrinterText::~PrinterText()
 {
     if (state_->open)
-        Printer().EndJob();
+        state_->printer->EndJob();
 }
 
 void PrinterText::Bind()
 {
     // A job an earlier binding left open stays open: binding only resets this record.
+    state_->printer = &Printer();
     state_->open = false;
     state_->pages.clear();
     state_->lineText.clear();
@@ -177,7 +181,9 @@ void PrinterText::Bind()
 
 void PrinterText::Open()
 {
-    TPrinter& printer = Printer();
+    if (state_->printer == nullptr)
+        throw IoError(Files::NotOpen);  // an unbound channel has no printer to open
+    TPrinter& printer = *state_->printer;
     printer.BeginJob();
     QPrinter& device = printer.Device();
     state_->font = DefaultPrinterFont();
@@ -251,18 +257,20 @@ void PrinterText::Close()
 
     // Whatever happens now, this job is over: the printer takes the next one.
     state_->open = false;
+    TPrinter& printer = *state_->printer;
     struct JobEnd {
-        ~JobEnd() { Printer().EndJob(); }
-    } jobEnd;
+        TPrinter& printer;
+        ~JobEnd() { printer.EndJob(); }
+    } jobEnd{printer};
     state_->outputFile.clear();
-    const std::unique_ptr<PrintOutput> output = Printer().StartOutput();
-    QPagedPaintDevice& device = output->Device();
+    PrintOutput& output = printer.StartOutput();
+    QPagedPaintDevice& device = output.Device();
     QPainter painter;
     if (!painter.begin(&device))
         throw PrinterError(InvalidPrinterMessage);
     painter.setFont(DefaultPrinterFont());
     bool first = true;
-    for (int pass = 0; pass < output->Passes(); ++pass) {
+    for (int pass = 0; pass < output.Passes(); ++pass) {
         for (const Page& page : pages) {
             if (!first) {
                 device.newPage();
@@ -275,9 +283,7 @@ void PrinterText::Close()
     }
     ProcessPendingEvents();  // the job is still open while it goes to the printer
     painter.end();
-    output->Finish();
-
-    state_->outputFile = output->OutputFile();
+    state_->outputFile = printer.FinishOutput();
     state_->drawn.clear();
     for (const Page& page : pages)
         state_->drawn.push_back(page.lines);
@@ -288,7 +294,7 @@ void PrinterText::Discard()
     if (!state_->open)
         return;
     state_->open = false;
-    Printer().EndJob();
+    state_->printer->EndJob();
     state_->pages.clear();
     state_->lineRuns.clear();
 }

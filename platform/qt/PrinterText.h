@@ -17,7 +17,8 @@ public:
     PrinterText(const PrinterText&) = delete;
     PrinterText& operator=(const PrinterText&) = delete;
 
-    // Attaches the channel to the application's printer and resets it to closed.
+    // Attaches the channel to the application's printer and resets it to closed; the other
+    // operations work on the printer it was bound to.
     void Bind();
     // Begins a job on the printer last chosen, or the system's default printer; no title.
     void Open();

@@ -31,7 +31,7 @@ public:
 class TImage : public TControl {
 public:
     explicit TImage(TForm& owner);
-    // A picture from the program's resources, such as ":/banner.png".
+    // A picture from the program's resources, such as ":/till/banner.png".
     void LoadPicture(const std::string& resource);
     QLabel* Label() const;
 };

@@ -21,21 +21,21 @@ Saver::Saver(long saves, std::vector<std::string> launcher)
 {
 }
 
-long ReadyStand(ChildProcess& saver)
+long ReadySaveNumber(ChildProcess& saver)
 {
-    const std::optional<std::string> ready = saver.Line(ChildProcess::Clock::now() + Patience);
+    const std::optional<std::string> ready = saver.Line(ChildProcess::Clock::now() + HangTimeout);
     if (!ready || !ready->starts_with("ready "))
         throw std::runtime_error("the saver did not start: " + saver.Errors());
     return std::atol(ready->c_str() + 6);
 }
 
-KilledSaver KillAt(ChildProcess& saver, ChildProcess::Clock::time_point killAt, long lastStand)
+KilledSaver KillAt(ChildProcess& saver, ChildProcess::Clock::time_point killAt, long lastSaveNumber)
 {
     while (auto line = saver.Line(killAt))
-        lastStand = std::atol(line->c_str());
+        lastSaveNumber = std::atol(line->c_str());
     saver.Kill();
     const int status = saver.Wait();
-    while (auto line = saver.Line(ChildProcess::Clock::now() + Patience))
-        lastStand = std::atol(line->c_str());
-    return {lastStand, status};
+    while (auto line = saver.Line(ChildProcess::Clock::now() + HangTimeout))
+        lastSaveNumber = std::atol(line->c_str());
+    return {lastSaveNumber, status};
 }

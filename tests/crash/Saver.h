@@ -13,17 +13,17 @@ public:
     explicit Saver(long saves, std::vector<std::string> launcher = {});
 };
 
-inline constexpr auto Patience = std::chrono::seconds(60);  // ends a run that hangs, nothing more
+inline constexpr auto HangTimeout = std::chrono::seconds(60);  // ends a run that hangs, nothing more
 
-// The stand the saver loaded, from its "ready" line.
-long ReadyStand(ChildProcess& saver);
+// The save number the saver loaded, from its "ready" line.
+long ReadySaveNumber(ChildProcess& saver);
 
-// How a saver killed mid-run ended: the last stand it reported, and its wait status.
+// How a saver killed mid-run ended: the last save number it reported, and its wait status.
 struct KilledSaver {
-    long lastStand;
+    long lastSaveNumber;
     int status;
 };
 
 // Reads the saver's reports until killAt, kills it then, and reads what it wrote before it
-// died; lastStand is the stand known so far.
-KilledSaver KillAt(ChildProcess& saver, ChildProcess::Clock::time_point killAt, long lastStand);
+// died; lastSaveNumber is the save number known so far.
+KilledSaver KillAt(ChildProcess& saver, ChildProcess::Clock::time_point killAt, long lastSaveNumber);

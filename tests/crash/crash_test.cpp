@@ -1,10 +1,10 @@
 // The data file under faults and concurrent use: itemdesk killed with SIGKILL at random
 // moments of its saves, and the till's load run over and over while itemdesk saves.
-#include "Form1.h"
+#include "TillForm.h"
 #include "IoError.h"
-#include "Printers.h"
+#include "PrintDialog.h"
 #include "Saver.h"
-#include "Stand.h"
+#include "NumberedSaves.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/RecordBytes.h"
@@ -49,16 +49,16 @@ void AgeLeftoverTemps(const TempDrive& drive)
 TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
 {
     TempDrive drive;
-    drive.WriteDataFile(StandFile(0));
+    drive.WriteDataFile(NumberedSaveFile(0));
 
     // Aims the kills: the time of one save, from a run that is let finish.
     auto started = Clock::now();
     long last = 0;
     {
         Saver calibration(20);
-        last = ReadyStand(calibration);
+        last = ReadySaveNumber(calibration);
         started = Clock::now();
-        while (auto line = calibration.Line(Clock::now() + Patience))
+        while (auto line = calibration.Line(Clock::now() + HangTimeout))
             last = std::atol(line->c_str());
         ASSERT_EQ(calibration.Wait(), 0);
     }
@@ -73,22 +73,22 @@ TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
     int reported = 0, notYetReported = 0, midSave = 0;
     for (int kill = 1; kill <= Kills; ++kill) {
         Saver saver(0);
-        const long ready = ReadyStand(saver);
+        const long ready = ReadySaveNumber(saver);
         const KilledSaver killed = KillAt(saver, Clock::now() + Clock::duration(delay(random)), ready);
         ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
             << "the saver ended by itself";
-        last = killed.lastStand;
+        last = killed.lastSaveNumber;
 
-        // Whole: exactly the records of one stand, the last one reported or the one after
+        // Whole: exactly the records of one save, the last one reported or the one after
         // it, whose rename happened before its report could.
         const std::string file = drive.ReadDataFile();
         ASSERT_EQ(file.size(), SavedFileSize) << "kill " << kill << ", seed " << seed;
-        const long stand = StandOf(file);
-        ASSERT_TRUE(file == StandFile(stand))
-            << "kill " << kill << ": not the 100 records of stand " << stand << ", seed " << seed;
-        ASSERT_TRUE(stand == last || stand == last + 1)
-            << "stand " << stand << " after the report of " << last << ", seed " << seed;
-        (stand == last ? reported : notYetReported) += 1;
+        const long saveNumber = SaveNumberOf(file);
+        ASSERT_TRUE(file == NumberedSaveFile(saveNumber))
+            << "kill " << kill << ": not the 100 records of save " << saveNumber << ", seed " << seed;
+        ASSERT_TRUE(saveNumber == last || saveNumber == last + 1)
+            << "save " << saveNumber << " after the report of " << last << ", seed " << seed;
+        (saveNumber == last ? reported : notYetReported) += 1;
         // A save cut short leaves its temporary file only until the next save clears it away,
         // once it is older than a save's lock-free first moment could be: aged here.
         const int temps = LeftoverTemps(drive);
@@ -104,21 +104,21 @@ TEST(ItemdeskKilled, EverySigkillLeavesTheOldOrTheNewHundredRecords)
                 Kills, static_cast<long long>(window.count()), seed, reported, notYetReported, midSave);
 }
 
-TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
+TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneSave)
 {
     TempDrive drive;
-    drive.WriteDataFile(StandFile(0));
+    drive.WriteDataFile(NumberedSaveFile(0));
     const PdfPrinter cancelledDialog(drive.Root() / "receipts", TPrintDialog::Answer{});
     ErrorBoxes boxes;
 
     TForm1 till;
     constexpr long Saves = 1000;
     Saver saver(Saves);
-    ReadyStand(saver);
+    ReadySaveNumber(saver);
 
     long loads = 0, torn = 0;
     std::map<int, long> recordsSeen;
-    std::set<long> stands;
+    std::set<long> saveNumbers;
     std::map<int, long> failures;
     while (saver.Running()) {
         try {
@@ -130,10 +130,10 @@ TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
         ++loads;
         const int count = till.SaleStateForTests().ArticleCount;
         ++recordsSeen[count];
-        const long stand = StandOf(till.ArticleTableForTests()[1]);
-        stands.insert(stand);
+        const long saveNumber = SaveNumberOf(till.ArticleTableForTests()[1]);
+        saveNumbers.insert(saveNumber);
         for (int k = 1; k <= count; ++k) {
-            const StandTexts texts = StandRow(stand, k);
+            const FieldTexts texts = NumberedSaveRow(saveNumber, k);
             const ArticleEntry& entry = till.ArticleTableForTests()[k];
             if (entry.barcode != texts[0] || entry.description != texts[1] || entry.extraActions != texts[6]) {
                 ++torn;
@@ -156,7 +156,7 @@ TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneStand)
     long failed = 0;
     for (const auto& [code, times] : failures)
         failed += times;
-    std::printf("; %zu different saves seen, %ld loads mixed two saves, %ld failed\n", stands.size(),
+    std::printf("; %zu different saves seen, %ld loads mixed two saves, %ld failed\n", saveNumbers.size(),
                 torn, failed);
 }
 

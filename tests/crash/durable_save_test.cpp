@@ -2,8 +2,8 @@
 // the system calls of the real itemdesk and till under strace: a killed process cannot show
 // it, the page cache outlives it.
 #include "Saver.h"
-#include "Stand.h"
-#include "support/FileChecks.h"
+#include "NumberedSaves.h"
+#include "support/FilesOnDisk.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -118,18 +118,18 @@ TEST(DurableSave, ContentsSyncedBeforeTheRenameAndTheFolderAfterItUnderOneLock)
     if (!RunsHere({"strace", "-qq", "-o", "/dev/null", "true"}))
         GTEST_SKIP() << "this machine lets no process be traced";
     TempDrive drive;
-    drive.WriteDataFile(StandFile(0));
+    drive.WriteDataFile(NumberedSaveFile(0));
     const fs::path log = drive.Root() / "strace.log";
     // LeakSanitizer cannot work under ptrace; in the sanitizer build the other checks still run.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string noLeakCheck = std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
     Saver saver(1, {"strace", "-E", "ASAN_OPTIONS=" + noLeakCheck, "-f", "-qq", "-s", "4096", "-o", log.string(), "-e",
                     "trace=openat,fcntl,write,pwrite64,close,fsync,fdatasync,rename,renameat,renameat2"});
-    ReadyStand(saver);
-    while (saver.Line(ChildProcess::Clock::now() + Patience)) {
+    ReadySaveNumber(saver);
+    while (saver.Line(ChildProcess::Clock::now() + HangTimeout)) {
     }
     ASSERT_EQ(saver.Wait(), 0) << saver.Errors();
-    ASSERT_EQ(drive.ReadDataFile(), StandFile(1));
+    ASSERT_EQ(drive.ReadDataFile(), NumberedSaveFile(1));
 
     const Save save = Follow(Calls(log));
     ASSERT_FALSE(save.temp.empty()) << "no temporary file created";

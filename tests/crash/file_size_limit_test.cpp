@@ -1,7 +1,7 @@
 // The process's file size limit (ulimit -f) is a full disk to the programs, not their end.
 #include "Saver.h"
-#include "Stand.h"
-#include "support/FileChecks.h"
+#include "NumberedSaves.h"
+#include "support/FilesOnDisk.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +20,16 @@ const std::string DiskFull = "Kapazit\xE4t der Diskette/Festplatte ersch\xF6pft"
 TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAsAFullDiskAndKeepsTheFile)
 {
     TempDrive drive;
-    drive.WriteDataFile(StandFile(0));
+    drive.WriteDataFile(NumberedSaveFile(0));
     Saver saver(1, {"prlimit", "--fsize=4096"});  // room for 37 of the 100 records
-    ReadyStand(saver);
+    ReadySaveNumber(saver);
     const int status = saver.Wait();
 
     ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(saver.Errors().find("itemdesk_saver: " + DiskFull + "\n"), std::string::npos)
         << saver.Errors();
-    EXPECT_EQ(drive.ReadDataFile(), StandFile(0));
+    EXPECT_EQ(drive.ReadDataFile(), NumberedSaveFile(0));
     EXPECT_EQ(Names(drive.Folder()), std::set<std::string>{"Datensatz.txt"});
 }
 
@@ -51,7 +51,7 @@ TEST(FileSizeLimit, BothProgramsIgnoreTheSignalFromTheirFirstLine)
         SCOPED_TRACE(program);
         TempDrive drive;
         ChildProcess child({program});
-        const auto deadline = ChildProcess::Clock::now() + Patience;
+        const auto deadline = ChildProcess::Clock::now() + HangTimeout;
         while (!IgnoresFileSizeSignal(child.Pid()) && child.Running()
                && ChildProcess::Clock::now() < deadline)
             ::usleep(1000);

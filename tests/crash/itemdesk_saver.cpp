@@ -4,13 +4,13 @@
 //
 //     itemdesk_saver [SAVES]
 //
-// Loads the file as the first activation does, prints "ready STAND", then saves stand + 1,
-// stand + 2, ... and prints each stand once its save has returned. Without SAVES it saves
+// Loads the file as the first activation does, prints "ready N" with the save number N it
+// loaded, then saves N + 1, N + 2, ... and prints each save number once its save has returned. Without SAVES it saves
 // until it is killed.
 #include "Application.h"
 #include "FileSizeSignal.h"
-#include "Form1.h"
-#include "Stand.h"
+#include "ItemdeskForm.h"
+#include "NumberedSaves.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -29,18 +29,18 @@ int main(int argc, char** argv)
     TForm1 form;
     try {
         form.StringGrid1Enter();
-        long stand = std::atol(form.StringGrid1.Cell(Itemdesk::Column(StandField), 1).c_str());
-        std::printf("ready %ld\n", stand);
+        long saveNumber = std::atol(form.StringGrid1.Cell(Itemdesk::Column(SaveNumberField), 1).c_str());
+        std::printf("ready %ld\n", saveNumber);
         std::fflush(stdout);
         for (long done = 0; saves == 0 || done < saves; ++done) {
-            ++stand;
+            ++saveNumber;
             for (int row = 1; row <= SavedRecordCount; ++row) {
-                const StandTexts texts = StandRow(stand, row);
+                const FieldTexts texts = NumberedSaveRow(saveNumber, row);
                 for (std::size_t f = 0; f < ArticleFieldCount; ++f)
                     form.StringGrid1.SetCell(Itemdesk::Column(static_cast<ArticleField>(f)), row, texts[f]);
             }
             form.Button1Click();
-            std::printf("%ld\n", stand);
+            std::printf("%ld\n", saveNumber);
             std::fflush(stdout);
         }
     } catch (const std::exception& error) {

@@ -2,8 +2,8 @@
 // Flatpak and the desktop around it: neither takes the other's running save for a dead one,
 // and a save killed half-way is still cleared away once it is old enough.
 #include "Saver.h"
-#include "Stand.h"
-#include "support/FileChecks.h"
+#include "NumberedSaves.h"
+#include "support/FilesOnDisk.h"
 #include "support/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ struct Begun {
 
 Begun ReadBegun(ChildProcess& held)
 {
-    const auto line = held.Line(ChildProcess::Clock::now() + Patience);
+    const auto line = held.Line(ChildProcess::Clock::now() + HangTimeout);
     if (!line || !line->starts_with("begun "))
         throw std::runtime_error("the held save did not begin: " + line.value_or("") + held.Errors());
     Begun begun;
@@ -75,8 +75,8 @@ void Age(const fs::path& path)
 int ItemdeskSavesHere()
 {
     Saver saver(1);
-    ReadyStand(saver);
-    while (saver.Line(ChildProcess::Clock::now() + Patience)) {
+    ReadySaveNumber(saver);
+    while (saver.Line(ChildProcess::Clock::now() + HangTimeout)) {
     }
     return saver.Wait();
 }
@@ -91,7 +91,7 @@ protected:
             GTEST_SKIP() << "this machine allows no process-ID namespace of its own";
         pid_ = PidUnusedHere();
         ASSERT_NE(pid_, 0);
-        drive_.WriteDataFile(StandFile(0));
+        drive_.WriteDataFile(NumberedSaveFile(0));
     }
     TempDrive drive_;
     pid_t pid_ = 0;
@@ -111,11 +111,11 @@ TEST_F(OtherNamespace, ASaveHereLeavesARunningSaveThereItsTemporaryFile)
     Age(drive_.Folder() / begun.temp);
 
     EXPECT_EQ(ItemdeskSavesHere(), 0);
-    EXPECT_EQ(drive_.ReadDataFile(), StandFile(1));
+    EXPECT_EQ(drive_.ReadDataFile(), NumberedSaveFile(1));
     EXPECT_TRUE(fs::exists(drive_.Folder() / begun.temp));
 
     held.CloseInput();
-    EXPECT_EQ(held.Line(ChildProcess::Clock::now() + Patience).value_or(""), "committed 0");
+    EXPECT_EQ(held.Line(ChildProcess::Clock::now() + HangTimeout).value_or(""), "committed 0");
     EXPECT_EQ(held.Wait(), 0);
     EXPECT_EQ(drive_.ReadDataFile(), "neu aus dem Container");
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
@@ -141,7 +141,7 @@ TEST_F(OtherNamespace, ASaveKilledThereIsClearedAwayHereOnceOld)
     Age(temp);
     EXPECT_EQ(ItemdeskSavesHere(), 0);
     EXPECT_FALSE(fs::exists(temp));
-    EXPECT_EQ(drive_.ReadDataFile(), StandFile(2));
+    EXPECT_EQ(drive_.ReadDataFile(), NumberedSaveFile(2));
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
 }
 

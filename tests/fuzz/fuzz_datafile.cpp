@@ -6,9 +6,9 @@
 // 100 records, none otherwise.
 #include "Application.h"
 #include "ArticleFile.h"
-#include "Form1.h"
+#include "TillForm.h"
 #include "IoError.h"
-#include "Printers.h"
+#include "PrintDialog.h"
 #include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
 

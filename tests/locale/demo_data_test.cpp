@@ -1,7 +1,7 @@
 // The till on the demo's data file, which makedatafile wrote in the same environment: it
 // reads the oil equivalents with the decimal mark it took from there and sells the samples.
 #include "DecimalMark.h"
-#include "Form1.h"
+#include "TillForm.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 

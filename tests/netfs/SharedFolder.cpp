@@ -2,7 +2,7 @@
 
 #include "Printers.h"
 #include "TillLoad.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 #include "support/RecordBytes.h"
 
 #include <cstdlib>
@@ -60,20 +60,20 @@ TillsDuringSaves RunTillsDuringSaves(const fs::path& tillDrive, long saves)
 {
     TillsDuringSaves run;
     ChildProcess saver = SaverOn(DriveA(), saves);
-    ReadyStand(saver);
+    ReadySaveNumber(saver);
     ChildProcess tills[2] = {TillLoader(tillDrive), TillLoader(tillDrive)};
-    while (auto line = saver.Line(Clock::now() + Patience))
+    while (auto line = saver.Line(Clock::now() + HangTimeout))
         run.lastSave = std::atol(line->c_str());
     run.savesEndedWell = EndedWell(saver.Wait());
     for (int t = 0; t < 2; ++t) {
         tills[t].CloseInput();
-        while (auto told = tills[t].Line(Clock::now() + Patience)) {
+        while (auto told = tills[t].Line(Clock::now() + HangTimeout)) {
             ++run.loads[t];
-            const long stand = StandTold(*told);
-            if (stand < 0 || stand > saves)
+            const long saveNumber = SaveNumberTold(*told);
+            if (saveNumber < 0 || saveNumber > saves)
                 ++run.faults[*told];
             else
-                run.stands.insert(stand);
+                run.saveNumbers.insert(saveNumber);
         }
         run.tillsEndedWell = run.tillsEndedWell && EndedWell(tills[t].Wait());
     }
@@ -85,7 +85,7 @@ void SharedFolder::SetUp()
     const fs::path folder = LocalDrive() / "plimsoria";
     for (const auto& entry : fs::directory_iterator(folder))
         fs::remove_all(entry.path());
-    WriteAll(folder / "Datensatz.txt", StandFile(0));
+    WriteAll(folder / "Datensatz.txt", NumberedSaveFile(0));
 }
 
 std::string SharedFolder::LoadOn(const fs::path& drive)
@@ -99,20 +99,20 @@ void SharedFolder::SaveOnBothAtOnce(ChildProcess (*saverOnA)(const fs::path& dri
     constexpr long Saves = 100;
     ChildProcess onA = saverOnA(DriveA(), Saves);
     ChildProcess onB = SaverOn(DriveB(), Saves);
-    // Each saver goes on from the stand it loaded, which on a busy machine may already be
+    // Each saver goes on from the save it loaded, which on a busy machine may already be
     // one that the other saver wrote.
-    const long firstA = ReadyStand(onA);
-    const long firstB = ReadyStand(onB);
+    const long firstA = ReadySaveNumber(onA);
+    const long firstB = ReadySaveNumber(onB);
     long lastA = 0, lastB = 0;
-    while (auto line = onA.Line(Clock::now() + Patience))
+    while (auto line = onA.Line(Clock::now() + HangTimeout))
         lastA = std::atol(line->c_str());
-    while (auto line = onB.Line(Clock::now() + Patience))
+    while (auto line = onB.Line(Clock::now() + HangTimeout))
         lastB = std::atol(line->c_str());
     EXPECT_TRUE(EndedWell(onA.Wait())) << "a save on A failed";
     EXPECT_TRUE(EndedWell(onB.Wait())) << "a save on B failed";
     EXPECT_EQ(lastA, firstA + Saves);
     EXPECT_EQ(lastB, firstB + Saves);
     EXPECT_EQ(TempFiles(), std::vector<std::string>{});
-    EXPECT_GE(StandTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
+    EXPECT_GE(SaveNumberTold(LoadOn(DriveB())), 0) << "the file is not the 100 records of one save";
     EXPECT_TRUE(boxes_.texts.empty());
 }

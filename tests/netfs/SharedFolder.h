@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form1.h"
+#include "TillForm.h"
 #include "Saver.h"
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
@@ -43,12 +43,12 @@ struct TillsDuringSaves {
     long lastSave = 0;
     long loads[2] = {0, 0};
     bool tillsEndedWell = true;
-    std::map<std::string, long> faults;  // what loads told other than a stand, how often
-    std::set<long> stands;               // the saves that loads saw
+    std::map<std::string, long> faults;  // what loads told other than a save number, how often
+    std::set<long> saveNumbers;          // the saves that loads saw
 };
 TillsDuringSaves RunTillsDuringSaves(const std::filesystem::path& tillDrive, long saves);
 
-// Each test starts from the folder holding the 100 records of stand 0 and nothing else, and
+// Each test starts from the folder holding the 100 records of save 0 and nothing else, and
 // has a till of its own in this process that loads from any drive.
 class SharedFolder : public ::testing::Test {
 protected:

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Form1.h"
+#include "TillForm.h"
 #include "IoError.h"
-#include "Stand.h"
+#include "NumberedSaves.h"
 
 #include <cstdlib>
 #include <string>
 
 // One start-up load of the till's article table, as the first entry of its grid runs it, told
-// in one word: the stand when the table holds the 100 records of that save and nothing else,
+// in one word: the save number when the table holds the 100 records of that save and nothing else,
 // otherwise what was wrong ("failed CODE", "N records", "mixed").
 inline std::string LoadAndTell(Till::TForm1& till)
 {
@@ -20,15 +20,15 @@ inline std::string LoadAndTell(Till::TForm1& till)
     const int count = till.SaleStateForTests().ArticleCount;
     if (count != SavedRecordCount)
         return std::to_string(count) + " records";
-    const long stand = StandOf(till.ArticleTableForTests()[1]);
+    const long saveNumber = SaveNumberOf(till.ArticleTableForTests()[1]);
     for (int k = 1; k <= count; ++k)
-        if (FieldTextsOf(till.ArticleTableForTests()[k]) != StandRow(stand, k))
+        if (FieldTextsOf(till.ArticleTableForTests()[k]) != NumberedSaveRow(saveNumber, k))
             return "mixed";
-    return std::to_string(stand);
+    return std::to_string(saveNumber);
 }
 
-// The stand that LoadAndTell saw, or -1 when it told of a fault.
-inline long StandTold(const std::string& told)
+// The save number that LoadAndTell saw, or -1 when it told of a fault.
+inline long SaveNumberTold(const std::string& told)
 {
     if (told.empty() || told.find_first_not_of("0123456789") != std::string::npos)
         return -1;

@@ -3,7 +3,7 @@
 // to the very next load.
 #include "SharedFolder.h"
 #include "TillLoad.h"
-#include "support/FileChecks.h"
+#include "support/FilesOnDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,9 @@ double MedianMs(Durations values)
 void TimeSaves(const fs::path& drive, long saves, Durations& times)
 {
     ChildProcess saver = SaverOn(drive, saves);
-    ReadyStand(saver);
+    ReadySaveNumber(saver);
     auto before = Clock::now();
-    while (saver.Line(Clock::now() + Patience)) {
+    while (saver.Line(Clock::now() + HangTimeout)) {
         const auto now = Clock::now();
         times.push_back(now - before);
         before = now;
@@ -54,7 +54,7 @@ protected:
             const auto started = Clock::now();
             const std::string told = LoadOn(drive);
             times.push_back(Clock::now() - started);
-            ASSERT_GE(StandTold(told), 0) << "a load on " << drive << " told " << told;
+            ASSERT_GE(SaveNumberTold(told), 0) << "a load on " << drive << " told " << told;
         }
     }
 
@@ -71,16 +71,16 @@ protected:
         for (int s = 0; s < samples; ++s) {
             LoadOn(drive);
             ChildProcess saver = SaverOn(DriveA(), 1);
-            ReadyStand(saver);
-            const std::optional<std::string> line = saver.Line(Clock::now() + Patience);
+            ReadySaveNumber(saver);
+            const std::optional<std::string> line = saver.Line(Clock::now() + HangTimeout);
             const auto saved = Clock::now();
             if (!line || !EndedWell(saver.Wait()))
                 throw std::runtime_error("a save on A failed");
-            const long stand = std::atol(line->c_str());
+            const long saveNumber = std::atol(line->c_str());
             int loads = 0;
             bool seen = false;
             while (!seen && Clock::now() - saved < bound) {
-                seen = StandTold(LoadOn(drive)) >= stand;
+                seen = SaveNumberTold(LoadOn(drive)) >= saveNumber;
                 ++loads;
             }
             if (!seen) {

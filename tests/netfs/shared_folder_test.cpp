@@ -30,7 +30,7 @@ TEST_F(SharedFolder, TwoTillsOnBLoadOnlyWholeSavesWhileItemdeskSavesOnA)
     std::printf("report: sshfs: %ld and %ld loads of two tills on mount B during %ld saves of "
                 "itemdesk on mount A saw %zu different saves, each load all 100 records of one; "
                 "no temporary file left\n",
-                run.loads[0], run.loads[1], Saves, run.stands.size());
+                run.loads[0], run.loads[1], Saves, run.saveNumbers.size());
 }
 
 TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
@@ -40,9 +40,9 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
     Clock::duration oneSave;
     {
         ChildProcess calibration = SaverOn(DriveA(), Calibration);
-        ReadyStand(calibration);
+        ReadySaveNumber(calibration);
         const auto started = Clock::now();
-        while (calibration.Line(Clock::now() + Patience)) {
+        while (calibration.Line(Clock::now() + HangTimeout)) {
         }
         ASSERT_TRUE(EndedWell(calibration.Wait()));
         oneSave = (Clock::now() - started) / Calibration;
@@ -55,19 +55,19 @@ TEST_F(SharedFolder, ASaverKilledOnALeavesAWholeFileThatBLoads)
     int reported = 0, notYetReported = 0;
     for (int kill = 1; kill <= Kills; ++kill) {
         ChildProcess saver = SaverOn(DriveA(), 0);
-        const long ready = ReadyStand(saver);
+        const long ready = ReadySaveNumber(saver);
         const KilledSaver killed = KillAt(saver, Clock::now() + Clock::duration(delay(random)), ready);
         ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
             << "the saver ended by itself";
-        const long last = killed.lastStand;
+        const long last = killed.lastSaveNumber;
 
         // Whole on B: the last save reported, or the one after it, renamed before its report.
         const std::string told = LoadOn(DriveB());
-        const long stand = StandTold(told);
-        ASSERT_TRUE(stand == last || stand == last + 1)
+        const long saveNumber = SaveNumberTold(told);
+        ASSERT_TRUE(saveNumber == last || saveNumber == last + 1)
             << "kill " << kill << ": B's load told \"" << told << "\" after the report of save "
             << last << ", seed " << seed;
-        (stand == last ? reported : notYetReported) += 1;
+        (saveNumber == last ? reported : notYetReported) += 1;
     }
     EXPECT_TRUE(boxes_.texts.empty());
     std::printf("report: sshfs: %d SIGKILLs of itemdesk saving on mount A (seed %u): B loaded "

@@ -4,8 +4,8 @@
 //
 //     till_loader < pipe
 #include "Application.h"
-#include "Form1.h"
-#include "Printers.h"
+#include "TillForm.h"
+#include "PrintDialog.h"
 #include "TillLoad.h"
 
 #include <cstdio>

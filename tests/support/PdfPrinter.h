@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintDialog.h"
 #include "Printers.h"
 #include "ScopedEnv.h"
 

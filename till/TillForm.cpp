@@ -1,7 +1,7 @@
-#include "Form1.h"
+#include "TillForm.h"
 
 #include "ArticleFile.h"
-#include "Printers.h"
+#include "PrintDialog.h"
 #include "SaleColumns.h"
 
 namespace Till {

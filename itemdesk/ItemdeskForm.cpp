@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "ItemdeskForm.h"
 
 #include "Application.h"
 #include "ArticleFile.h"

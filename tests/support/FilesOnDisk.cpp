@@ -1,20 +1,8 @@
-#include "FileChecks.h"
-
-#include "IoError.h"
+#include "FilesOnDisk.h"
 
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
-
-int CodeOf(ArticleFile& file)
-{
-    try {
-        file.CheckIo();
-    } catch (const IoError& error) {
-        return error.Code();
-    }
-    return 0;
-}
 
 std::set<std::string> Names(const std::filesystem::path& folder)
 {
@@ -39,24 +27,4 @@ std::string ReadAll(const std::filesystem::path& path)
 void WriteAll(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void ReadEachRecord(ArticleFile& file, const std::function<void(const ArticleRecord&)>& visit)
-{
-    file.OpenExisting();
-    file.CheckIo();
-    ArticleRecord record{};
-    for (int k = 1;; ++k) {
-        const bool atEnd = file.AtEnd();
-        file.CheckIo();
-        if (atEnd)
-            break;
-        file.SeekRecord(k - 1);
-        file.CheckIo();
-        file.ReadRecord(record);
-        file.CheckIo();
-        visit(record);
-    }
-    file.CloseFile();
-    file.CheckIo();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// How controls draw their texts: in which font, whether they fit, where the ink lies.
+
 #include <QColor>
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-// A failed file operation: the failure code and the German message the user sees for it.
+// A failed operation on a file or on the printer channel: the failure code and the German
+// message the user sees for it.
 class IoError : public std::runtime_error {
 public:
     explicit IoError(int code);
