@@ -1,6 +1,7 @@
 #include "FileReplacement.h"
 
 #include "Leftovers.h"
+#include "PathParts.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,16 +17,6 @@ namespace Files {
 namespace {
 
 int LastCode() { return CodeFromErrno(errno); }
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The name of this machine as the temporary files carry it; a slash would make it a folder.
 std::string HostName()

@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "PathParts.h"
 #include "TrustedPath.h"
 #include "Win1252.h"
 
@@ -83,16 +84,6 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
 }
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
-
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // As many links in a row as the kernel follows before it gives up with ELOOP.
 constexpr int MaxLinksInARow = 40;
