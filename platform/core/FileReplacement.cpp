@@ -16,8 +16,6 @@
 namespace Files {
 namespace {
 
-int LastCode() { return CodeFromErrno(errno); }
-
 // The name of this machine as the temporary files carry it; a slash would make it a folder.
 std::string HostName()
 {

@@ -202,13 +202,13 @@ int FollowTrustedLinks(const std::string& hostPath, std::string& target)
         }
         struct stat owner {};
         if (::fstat(folder.Descriptor(), &owner) != 0)
-            return CodeFromErrno(errno);
+            return LastCode();
         if (!TrustedLink(link, owner))
             return AccessDenied;
         char next[PATH_MAX];
         const ssize_t length = ::readlinkat(folder.Descriptor(), name.c_str(), next, sizeof next);
         if (length < 0)
-            return CodeFromErrno(errno);
+            return LastCode();
         if (static_cast<std::size_t>(length) == sizeof next)
             return CodeFromErrno(ENAMETOOLONG);
         const std::string_view destination(next, static_cast<std::size_t>(length));
@@ -249,10 +249,10 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
     const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (create ? O_CREAT : 0);
     const int fd = ::open(target.c_str(), flags, 0666);
     if (fd < 0)
-        return CodeFromErrno(errno);
+        return LastCode();
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        const int code = CodeFromErrno(errno);
+        const int code = LastCode();
         ::close(fd);
         return code;
     }
@@ -261,7 +261,7 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
         return AccessDenied;
     }
     if (create && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        const int code = CodeFromErrno(errno);
+        const int code = LastCode();
         ::close(fd);
         return code;
     }
@@ -290,7 +290,7 @@ int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return CodeFromErrno(errno);
+            return LastCode();
         }
         if (n == 0)
             return ReadPastEnd;
@@ -312,7 +312,7 @@ int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t si
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return CodeFromErrno(errno);
+            return LastCode();
         }
         if (n == 0)
             return DiskFull;
@@ -327,7 +327,7 @@ int SizeOf(int handle, std::uint64_t& size)
         return NotOpen;
     struct stat st {};
     if (::fstat(handle, &st) != 0)
-        return CodeFromErrno(errno);
+        return LastCode();
     size = static_cast<std::uint64_t>(st.st_size);
     return 0;
 }
@@ -338,7 +338,7 @@ int Close(int handle)
         return NotOpen;
     // Linux releases the descriptor even when close reports an error, EINTR included.
     if (::close(handle) != 0 && errno != EINTR)
-        return CodeFromErrno(errno);
+        return LastCode();
     return 0;
 }
 
@@ -359,6 +359,8 @@ int CodeFromErrno(int error)
     default: return error;
     }
 }
+
+int LastCode() { return CodeFromErrno(errno); }
 
 std::string FailureMessage(int code)
 {

@@ -71,6 +71,8 @@ int Close(int handle);
 
 // The failure code for an errno value.
 int CodeFromErrno(int error);
+// The failure code for errno as the last failed call left it.
+int LastCode();
 
 // The German message the user sees for a failure code, in Windows-1252.
 std::string FailureMessage(int code);
