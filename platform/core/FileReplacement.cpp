@@ -47,7 +47,7 @@ int ProbeWritable(const std::string& path, const struct stat& st)
     if (fd < 0)
         return LastCode();
     ::close(fd);
-    return (st.st_mode & 0222) == 0 ? AccessDenied : 0;
+    return HasNoWriteBit(st) ? AccessDenied : 0;
 }
 
 // The folder a save makes its new contents in, renames them in and flushes, opened once.

@@ -226,11 +226,9 @@ bool FileExists(std::string_view windowsPath)
     return ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-namespace {
-
-// Root ignores permission bits, so a read-only file is recognised by its mode: without any
-// write bit it refuses writing to everybody, as the read-only attribute does.
 bool HasNoWriteBit(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+namespace {
 
 int OpenHost(std::string_view windowsPath, bool create, int& handle)
 {

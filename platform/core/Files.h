@@ -53,6 +53,11 @@ int FollowTrustedLinks(const std::string& hostPath, std::string& target);
 // True when an entry of that name exists and is not a directory.
 bool FileExists(std::string_view windowsPath);
 
+// Whether a file of that status is read-only. Root ignores permission bits, so it is told
+// by its mode: without any write bit it refuses writing to everybody, as the read-only
+// attribute does.
+bool HasNoWriteBit(const struct stat& st);
+
 // Opens an existing file for reading and writing; others may read and write meanwhile.
 // Symbolic links are followed as FollowTrustedLinks allows.
 int OpenShared(std::string_view windowsPath, int& handle);
