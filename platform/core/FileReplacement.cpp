@@ -192,7 +192,7 @@ int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, s
 {
     if (r.handle < 0 || r.tempPath.empty() || size > GatherLimit)
         return WriteAt(r.handle, offset, buffer, size);
-    if (offset > static_cast<std::uint64_t>(LLONG_MAX) - size)
+    if (PastOffsetLimit(offset, size))
         return DiskFull;  // as WriteAt refuses it
     // Only bytes that continue or overlap the gathered ones join them; others flush them first.
     const std::uint64_t end = r.gatheredAt + r.gathered.size();

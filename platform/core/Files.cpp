@@ -267,19 +267,22 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
     return 0;
 }
 
-constexpr std::uint64_t MaxOffset = static_cast<std::uint64_t>(LLONG_MAX);
-
 }  // namespace
 
 int OpenShared(std::string_view windowsPath, int& handle) { return OpenHost(windowsPath, false, handle); }
 
 int CreateShared(std::string_view windowsPath, int& handle) { return OpenHost(windowsPath, true, handle); }
 
+bool PastOffsetLimit(std::uint64_t offset, std::size_t size)
+{
+    return offset > static_cast<std::uint64_t>(LLONG_MAX) - size;
+}
+
 int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size)
 {
     if (handle < 0)
         return NotOpen;
-    if (offset > MaxOffset - size)
+    if (PastOffsetLimit(offset, size))
         return ReadPastEnd;
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -301,7 +304,7 @@ int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t si
 {
     if (handle < 0)
         return NotOpen;
-    if (offset > MaxOffset - size)
+    if (PastOffsetLimit(offset, size))
         return DiskFull;
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;

@@ -65,7 +65,11 @@ int OpenShared(std::string_view windowsPath, int& handle);
 // Creates the file, or cuts an existing one to 0 bytes, and opens it as OpenShared does.
 int CreateShared(std::string_view windowsPath, int& handle);
 
-// Exactly size bytes at offset, or ReadPastEnd / DiskFull when fewer could be moved.
+// Whether size bytes at offset would end beyond the largest offset a file can have.
+bool PastOffsetLimit(std::uint64_t offset, std::size_t size);
+
+// Exactly size bytes at offset, or ReadPastEnd / DiskFull when fewer could be moved, or
+// when they would end past the offset limit.
 int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size);
 int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t size);
 
