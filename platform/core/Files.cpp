@@ -101,9 +101,14 @@ std::string HomeDirectory()
 
 std::string DriveCRoot()
 {
-    if (const char* drive = std::getenv("PLIMSORIA_DRIVE_C"); drive != nullptr && *drive != '\0')
-        return drive;
-    return DefaultDriveCRoot();
+    std::string named = NamedDriveCRoot();
+    return named.empty() ? DefaultDriveCRoot() : named;
+}
+
+std::string NamedDriveCRoot()
+{
+    const char* named = std::getenv("PLIMSORIA_DRIVE_C");
+    return named != nullptr ? named : "";
 }
 
 std::string DefaultDriveCRoot()

@@ -32,6 +32,9 @@ inline constexpr int NegativeSeek = 131;
 // The directory that stands in for drive c:, as the environment names it now.
 std::string DriveCRoot();
 
+// The directory PLIMSORIA_DRIVE_C names; empty where it names none.
+std::string NamedDriveCRoot();
+
 // Drive c: where PLIMSORIA_DRIVE_C names none: $XDG_DATA_HOME/plimsoria/drive_c.
 std::string DefaultDriveCRoot();
 
