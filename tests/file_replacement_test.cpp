@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -355,6 +356,21 @@ TEST_F(Replacement, DeviceIsWrittenInPlace)
     file.CloseFile();
     EXPECT_EQ(CodeOf(file), 0);
     EXPECT_TRUE(fs::is_symlink(drive_.DataFile()));
+    EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
+}
+
+// New contents refuse an offset that no file can reach as a full disk, as the file itself
+// does, before gathering anything; the file stays as it was.
+TEST_F(Replacement, OffsetBeyondTheLargestIsAFullDisk)
+{
+    drive_.WriteDataFile(NumberedRecords(1, 3));
+    Files::Replacement r;
+    ASSERT_EQ(Files::BeginReplacement(DataFilePath, r), 0);
+    const char byte = 'x';
+    EXPECT_EQ(Files::WriteReplacement(r, std::numeric_limits<std::uint64_t>::max(), &byte, 1), Files::DiskFull);
+    EXPECT_TRUE(r.gathered.empty());
+    Files::AbandonReplacement(r);
+    EXPECT_EQ(drive_.ReadDataFile(), NumberedRecords(1, 3));
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
 }
 

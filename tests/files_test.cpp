@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -400,6 +401,26 @@ TEST_F(FilesTest, FullDeviceIs101)
     const char bytes[110] = {};
     EXPECT_EQ(Files::WriteAt(handle, 0, bytes, sizeof bytes), 101);
     EXPECT_EQ(Files::Close(handle), 0);
+}
+
+// An offset that a file cannot reach (past the largest signed one, or one that the host
+// would read as negative) is refused as reading past the end and as a full disk, and the
+// file is left as it was.
+TEST_F(FilesTest, OffsetsBeyondTheLargestAre100And101)
+{
+    const fs::path file = drive_ / "plimsoria" / "Datensatz.txt";
+    WriteBytes(file, 130);
+    int handle = Files::NoHandle;
+    ASSERT_EQ(Files::OpenShared(DataPath, handle), 0);
+    constexpr std::uint64_t Largest = std::numeric_limits<std::int64_t>::max();
+    for (const std::uint64_t offset : {Largest, Largest + 1, std::numeric_limits<std::uint64_t>::max()}) {
+        SCOPED_TRACE(offset);
+        char bytes[1] = {};
+        EXPECT_EQ(Files::ReadAt(handle, offset, bytes, sizeof bytes), 100);
+        EXPECT_EQ(Files::WriteAt(handle, offset, bytes, sizeof bytes), 101);
+    }
+    EXPECT_EQ(Files::Close(handle), 0);
+    EXPECT_EQ(fs::file_size(file), 130u);
 }
 
 TEST_F(FilesTest, OperationsWithoutAnOpenFileAre103)

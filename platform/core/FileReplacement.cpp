@@ -1,6 +1,7 @@
 #include "FileReplacement.h"
 
 #include "Leftovers.h"
+#include "PathParts.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,18 +15,6 @@
 
 namespace Files {
 namespace {
-
-int LastCode() { return CodeFromErrno(errno); }
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The name of this machine as the temporary files carry it; a slash would make it a folder.
 std::string HostName()
@@ -58,7 +47,7 @@ int ProbeWritable(const std::string& path, const struct stat& st)
     if (fd < 0)
         return LastCode();
     ::close(fd);
-    return (st.st_mode & 0222) == 0 ? AccessDenied : 0;
+    return HasNoWriteBit(st) ? AccessDenied : 0;
 }
 
 // The folder a save makes its new contents in, renames them in and flushes, opened once.
@@ -203,7 +192,7 @@ int WriteReplacement(Replacement& r, std::uint64_t offset, const void* buffer, s
 {
     if (r.handle < 0 || r.tempPath.empty() || size > GatherLimit)
         return WriteAt(r.handle, offset, buffer, size);
-    if (offset > static_cast<std::uint64_t>(LLONG_MAX) - size)
+    if (PastOffsetLimit(offset, size))
         return DiskFull;  // as WriteAt refuses it
     // Only bytes that continue or overlap the gathered ones join them; others flush them first.
     const std::uint64_t end = r.gatheredAt + r.gathered.size();

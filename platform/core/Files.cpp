@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "PathParts.h"
 #include "TrustedPath.h"
 #include "Win1252.h"
 
@@ -84,16 +85,6 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // As many links in a row as the kernel follows before it gives up with ELOOP.
 constexpr int MaxLinksInARow = 40;
 
@@ -110,9 +101,14 @@ std::string HomeDirectory()
 
 std::string DriveCRoot()
 {
-    if (const char* drive = std::getenv("PLIMSORIA_DRIVE_C"); drive != nullptr && *drive != '\0')
-        return drive;
-    return DefaultDriveCRoot();
+    std::string named = NamedDriveCRoot();
+    return named.empty() ? DefaultDriveCRoot() : named;
+}
+
+std::string NamedDriveCRoot()
+{
+    const char* named = std::getenv("PLIMSORIA_DRIVE_C");
+    return named != nullptr ? named : "";
 }
 
 std::string DefaultDriveCRoot()
@@ -211,13 +207,13 @@ int FollowTrustedLinks(const std::string& hostPath, std::string& target)
         }
         struct stat owner {};
         if (::fstat(folder.Descriptor(), &owner) != 0)
-            return CodeFromErrno(errno);
+            return LastCode();
         if (!TrustedLink(link, owner))
             return AccessDenied;
         char next[PATH_MAX];
         const ssize_t length = ::readlinkat(folder.Descriptor(), name.c_str(), next, sizeof next);
         if (length < 0)
-            return CodeFromErrno(errno);
+            return LastCode();
         if (static_cast<std::size_t>(length) == sizeof next)
             return CodeFromErrno(ENAMETOOLONG);
         const std::string_view destination(next, static_cast<std::size_t>(length));
@@ -235,11 +231,9 @@ bool FileExists(std::string_view windowsPath)
     return ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-namespace {
-
-// Root ignores permission bits, so a read-only file is recognised by its mode: without any
-// write bit it refuses writing to everybody, as the read-only attribute does.
 bool HasNoWriteBit(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+namespace {
 
 int OpenHost(std::string_view windowsPath, bool create, int& handle)
 {
@@ -258,10 +252,10 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
     const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (create ? O_CREAT : 0);
     const int fd = ::open(target.c_str(), flags, 0666);
     if (fd < 0)
-        return CodeFromErrno(errno);
+        return LastCode();
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        const int code = CodeFromErrno(errno);
+        const int code = LastCode();
         ::close(fd);
         return code;
     }
@@ -270,7 +264,7 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
         return AccessDenied;
     }
     if (create && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        const int code = CodeFromErrno(errno);
+        const int code = LastCode();
         ::close(fd);
         return code;
     }
@@ -278,19 +272,22 @@ int OpenHost(std::string_view windowsPath, bool create, int& handle)
     return 0;
 }
 
-constexpr std::uint64_t MaxOffset = static_cast<std::uint64_t>(LLONG_MAX);
-
 }  // namespace
 
 int OpenShared(std::string_view windowsPath, int& handle) { return OpenHost(windowsPath, false, handle); }
 
 int CreateShared(std::string_view windowsPath, int& handle) { return OpenHost(windowsPath, true, handle); }
 
+bool PastOffsetLimit(std::uint64_t offset, std::size_t size)
+{
+    return offset > static_cast<std::uint64_t>(LLONG_MAX) - size;
+}
+
 int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size)
 {
     if (handle < 0)
         return NotOpen;
-    if (offset > MaxOffset - size)
+    if (PastOffsetLimit(offset, size))
         return ReadPastEnd;
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -299,7 +296,7 @@ int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return CodeFromErrno(errno);
+            return LastCode();
         }
         if (n == 0)
             return ReadPastEnd;
@@ -312,7 +309,7 @@ int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t si
 {
     if (handle < 0)
         return NotOpen;
-    if (offset > MaxOffset - size)
+    if (PastOffsetLimit(offset, size))
         return DiskFull;
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
@@ -321,7 +318,7 @@ int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t si
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return CodeFromErrno(errno);
+            return LastCode();
         }
         if (n == 0)
             return DiskFull;
@@ -336,7 +333,7 @@ int SizeOf(int handle, std::uint64_t& size)
         return NotOpen;
     struct stat st {};
     if (::fstat(handle, &st) != 0)
-        return CodeFromErrno(errno);
+        return LastCode();
     size = static_cast<std::uint64_t>(st.st_size);
     return 0;
 }
@@ -347,7 +344,7 @@ int Close(int handle)
         return NotOpen;
     // Linux releases the descriptor even when close reports an error, EINTR included.
     if (::close(handle) != 0 && errno != EINTR)
-        return CodeFromErrno(errno);
+        return LastCode();
     return 0;
 }
 
@@ -368,6 +365,8 @@ int CodeFromErrno(int error)
     default: return error;
     }
 }
+
+int LastCode() { return CodeFromErrno(errno); }
 
 std::string FailureMessage(int code)
 {

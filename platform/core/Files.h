@@ -32,6 +32,9 @@ inline constexpr int NegativeSeek = 131;
 // The directory that stands in for drive c:, as the environment names it now.
 std::string DriveCRoot();
 
+// The directory PLIMSORIA_DRIVE_C names; empty where it names none.
+std::string NamedDriveCRoot();
+
 // Drive c: where PLIMSORIA_DRIVE_C names none: $XDG_DATA_HOME/plimsoria/drive_c.
 std::string DefaultDriveCRoot();
 
@@ -53,6 +56,11 @@ int FollowTrustedLinks(const std::string& hostPath, std::string& target);
 // True when an entry of that name exists and is not a directory.
 bool FileExists(std::string_view windowsPath);
 
+// Whether a file of that status is read-only. Root ignores permission bits, so it is told
+// by its mode: without any write bit it refuses writing to everybody, as the read-only
+// attribute does.
+bool HasNoWriteBit(const struct stat& st);
+
 // Opens an existing file for reading and writing; others may read and write meanwhile.
 // Symbolic links are followed as FollowTrustedLinks allows.
 int OpenShared(std::string_view windowsPath, int& handle);
@@ -60,7 +68,11 @@ int OpenShared(std::string_view windowsPath, int& handle);
 // Creates the file, or cuts an existing one to 0 bytes, and opens it as OpenShared does.
 int CreateShared(std::string_view windowsPath, int& handle);
 
-// Exactly size bytes at offset, or ReadPastEnd / DiskFull when fewer could be moved.
+// Whether size bytes at offset would end beyond the largest offset a file can have.
+bool PastOffsetLimit(std::uint64_t offset, std::size_t size);
+
+// Exactly size bytes at offset, or ReadPastEnd / DiskFull when fewer could be moved, or
+// when they would end past the offset limit.
 int ReadAt(int handle, std::uint64_t offset, void* buffer, std::size_t size);
 int WriteAt(int handle, std::uint64_t offset, const void* buffer, std::size_t size);
 
@@ -71,6 +83,8 @@ int Close(int handle);
 
 // The failure code for an errno value.
 int CodeFromErrno(int error);
+// The failure code for errno as the last failed call left it.
+int LastCode();
 
 // The German message the user sees for a failure code, in Windows-1252.
 std::string FailureMessage(int code);

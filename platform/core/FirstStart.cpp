@@ -27,7 +27,7 @@ bool ReachUnshared(WalkedFolder& folder, const std::string& path, bool open)
 
 void CreateDefaultDriveOnFirstStart()
 {
-    if (const char* named = std::getenv("PLIMSORIA_DRIVE_C"); named != nullptr && *named != '\0')
+    if (!NamedDriveCRoot().empty())
         return;
     const std::string drive = DefaultDriveCRoot();
     const std::string parent = drive.substr(0, drive.rfind('/'));  // the data home's "plimsoria"

@@ -13,8 +13,6 @@
 namespace Files {
 namespace {
 
-int LastCode() { return CodeFromErrno(errno); }
-
 // The private names of files being written; a till killed while writing leaves one.
 constexpr char PrivatePrefix[] = ".neu-";
 

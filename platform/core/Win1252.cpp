@@ -13,20 +13,6 @@ constexpr std::array<char32_t, 32> HighControlRange = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {  // the code page decodes to nothing beyond the basic plane
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // The character of a valid UTF-8 sequence at the start of bytes and its length, or 0.
 std::size_t NextUtf8(std::string_view bytes, char32_t& character)
 {
@@ -94,9 +80,30 @@ std::string ToUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (const char byte : text)
-        AppendUtf8(out, Decode(static_cast<unsigned char>(byte)));
+    for (const char byte : text) {
+        char utf8[MaxUtf8Length];
+        out.append(utf8, ByteToUtf8(static_cast<unsigned char>(byte), utf8));
+    }
     return out;
+}
+
+std::size_t ByteToUtf8(unsigned char byte, char* out) noexcept
+{
+    const char32_t c = Decode(byte);
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    // The code page decodes to nothing beyond the basic plane: three bytes at the most.
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
 }
 
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8)

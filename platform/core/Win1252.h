@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ char Encode(char32_t character);
 // byte that is no valid UTF-8.
 std::string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::string_view text);
+
+// The longest UTF-8 form of a character that a byte stands for.
+inline constexpr std::size_t MaxUtf8Length = 3;
+// Writes the UTF-8 form of the character a byte stands for at out, which has room for
+// MaxUtf8Length bytes, and gives its length. It allocates nothing, so an error can still
+// be reported when memory is gone.
+std::size_t ByteToUtf8(unsigned char byte, char* out) noexcept;
 
 // The characters of a UTF-8 text, or nothing when it is not valid UTF-8.
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8);

@@ -63,19 +63,9 @@ void WriteToStandardError(const std::string& caption, const char* message) noexc
         used = 0;
     };
     const auto put = [&](unsigned char byte) {
-        const char32_t c = Win1252::Decode(byte);
-        if (used + 3 > sizeof buffer)
+        if (used + Win1252::MaxUtf8Length > sizeof buffer)
             flush();
-        if (c < 0x80) {
-            buffer[used++] = static_cast<char>(c);
-        } else if (c < 0x800) {
-            buffer[used++] = static_cast<char>(0xC0 | (c >> 6));
-            buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            buffer[used++] = static_cast<char>(0xE0 | (c >> 12));
-            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        used += Win1252::ByteToUtf8(byte, buffer + used);
     };
     for (const char byte : caption)
         put(static_cast<unsigned char>(byte));
