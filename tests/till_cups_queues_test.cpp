@@ -35,6 +35,17 @@ int JobsOf(const std::string& queue)
         .count(QString::fromStdString(queue + "-"));
 }
 
+// One job of one line on the application's printer.
+void PrintOneLine()
+{
+    PrinterText channel;
+    channel.Bind();
+    channel.Open();
+    channel.Write("Beleg");
+    channel.LineEnd();
+    channel.Close();
+}
+
 // Shows the real print dialog and lets `answer` work it as a person would, once Qt and the
 // till have set it up; true when it was confirmed.
 bool AnswerTheRealDialog(TControl& owner, const std::function<void(QPrintDialog&)>& answer)
@@ -125,12 +136,7 @@ TEST_F(TillOnThreeQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
     });
     TPrintDialog(owner_.Edit1).Execute();
     const int before = JobsOf(SecondQueue);
-    PrinterText channel;
-    channel.Bind();
-    channel.Open();
-    channel.Write("Beleg");
-    channel.LineEnd();
-    channel.Close();
+    PrintOneLine();
     EXPECT_EQ(JobsOf(SecondQueue), before + 1);
 }
 
@@ -142,12 +148,7 @@ void ExpectTheNextJobOn(const std::string& printer, const PdfPrinter& pdf)
     for (const std::string& queue : Queues)
         before.push_back(JobsOf(queue));
     const std::size_t filesBefore = pdf.Files().size();
-    PrinterText channel;
-    channel.Bind();
-    channel.Open();
-    channel.Write("Beleg");
-    channel.LineEnd();
-    channel.Close();
+    PrintOneLine();
     for (std::size_t k = 0; k < Queues.size(); ++k)
         EXPECT_EQ(JobsOf(Queues[k]), before[k] + (Queues[k] == printer ? 1 : 0)) << "jobs of " << Queues[k];
     EXPECT_EQ(pdf.Files().size(), filesBefore + (printer == PdfPrinterName ? 1 : 0)) << "receipts of PDF-Datei";

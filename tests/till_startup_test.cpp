@@ -60,6 +60,15 @@ protected:
         EXPECT_EQ(form.StringGrid1.Cell(3, 0), "km mit 5-L Auto");
     }
 
+    // Without any printer the start says so before any dialog, and prepares nothing.
+    void ExpectNothingPreparedForWantOfAPrinter(const TForm1& form) const
+    {
+        EXPECT_EQ(dialogs_, 0);
+        EXPECT_EQ(boxes_.texts, std::vector<std::string>{NoPrinter});
+        EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
+        EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
+    }
+
     static void ReenterGrid(TForm1& form)
     {
         ClickInto(form.Edit1.Widget());
@@ -127,11 +136,7 @@ TEST_F(TillStartup, WithoutAnyPrinterNothingIsPreparedUntilOneExists)
         GTEST_SKIP() << "this machine's print server names a default printer";
     TForm1 form;
     ShowAndSettle(form);
-
-    EXPECT_EQ(dialogs_, 0);
-    EXPECT_EQ(boxes_.texts, std::vector<std::string>{NoPrinter});
-    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
-    EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
+    ExpectNothingPreparedForWantOfAPrinter(form);
 
     setenv("PLIMSORIA_PDF_DIR", pdf_.Folder().c_str(), 1);
     ReenterGrid(form);
@@ -178,10 +183,7 @@ TEST_F(TillStartup, WithoutAReceiptFolderTheStartSaysThereIsNoDefaultPrinter)
         dialogs_ = 0;
         TForm1 form;
         ShowAndSettle(form);
-        EXPECT_EQ(dialogs_, 0);
-        EXPECT_EQ(boxes_.texts, std::vector<std::string>{NoPrinter});
-        EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
-        EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
+        ExpectNothingPreparedForWantOfAPrinter(form);
     }
 }
 

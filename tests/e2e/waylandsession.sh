@@ -23,6 +23,8 @@
 # sway refuses to run as root: under root it runs as "nobody" with a runtime folder of its
 # own. Everything started here is stopped by its process id when the scenario ends.
 
+. "$(dirname "${BASH_SOURCE[0]}")/polling.sh"
+
 w_out=
 w_runtime=
 w_keys=
@@ -41,35 +43,10 @@ w_fail() {
   exit 1
 }
 
-# Polls a command until it succeeds; the bound only ends a run that would hang.
-w_until() {
-  local what=$1
-  shift
-  for _ in $(seq 1 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  w_fail "timed out waiting for $what"
-}
+# Polls a command until it succeeds, failing the scenario after 30 s.
+w_until() { poll_until w_fail "$@"; }
 
-# A child that ended stays a zombie until it is waited for.
-w_exited() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
-}
 
-# Polls a command while the process PID runs, for at most 30 s.
-w_wait_on() {
-  local pid=$1
-  shift
-  for _ in $(seq 1 300); do
-    "$@" && return 0
-    w_exited "$pid" && return 1
-    sleep 0.1
-  done
-  return 1
-}
 
 w_stop_all() {
   local i
@@ -140,8 +117,8 @@ CONFIG
     WLR_LIBINPUT_NO_DEVICES=1 sway -c "$w_runtime/config" >"$w_out/sway.log" 2>&1 &
   sway=$!
   w_pids+=("$sway")
-  if ! w_wait_on "$sway" w_answers; then
-    w_exited "$sway" || w_fail "sway runs but does not answer (or XWayland refuses the scenario's user: $(cat "$w_runtime/xhost.log" 2>/dev/null)); its log: $w_out/sway.log"
+  if ! poll_while_runs "$sway" w_answers; then
+    child_exited "$sway" || w_fail "sway runs but does not answer (or XWayland refuses the scenario's user: $(cat "$w_runtime/xhost.log" 2>/dev/null)); its log: $w_out/sway.log"
     echo "sway's last lines:"
     tail -n 5 "$w_out/sway.log" | sed 's/^/  /'
     w_skip "sway cannot start here"
@@ -154,7 +131,7 @@ CONFIG
   w_input=$!
   w_pids+=("$w_input")
   exec {w_keys}>"$w_out/keys"
-  w_wait_on "$w_input" w_seat_ready || w_fail "no keyboard and pointer on the seat: $(cat "$w_out/input.log")"
+  poll_while_runs "$w_input" w_seat_ready || w_fail "no keyboard and pointer on the seat: $(cat "$w_out/input.log")"
 
   # The programs with the C locale's decimal point; no print server but "PDF-Datei".
   export LANG=C.UTF-8 CUPS_SERVER=$w_out/no-print-server
@@ -209,7 +186,7 @@ w_click() {
 # Keys for wayland_input, which must still be reading: a write without a reader would end
 # this shell by SIGPIPE, before it stops what it started.
 w_keys_typed() {
-  w_exited "$w_input" && w_fail "the seat's keyboard ended: $(cat "$w_out/input.log")"
+  child_exited "$w_input" && w_fail "the seat's keyboard ended: $(cat "$w_out/input.log")"
   printf "$1" "$2" >&"$w_keys"
 }
 
@@ -235,7 +212,7 @@ w_shot() {
 w_close() {
   local name=$1 id=$2 pid=${w_program_pid[$1]}
   w_msg -q "[con_id=$id] kill"
-  w_until "$name to exit" w_exited "$pid"
+  w_until "$name to exit" child_exited "$pid"
   local status=0
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || { cat "$w_out/$name.log" >&2; w_fail "$name exited with status $status"; }

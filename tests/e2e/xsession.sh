@@ -14,6 +14,8 @@
 # grep lets grep read everything (>/dev/null, not -q): under pipefail, grep -q quitting early
 # kills the writer with SIGPIPE, and the pipe fails.
 
+. "$(dirname "${BASH_SOURCE[0]}")/polling.sh"
+
 x_out=
 x_pids=()
 declare -A x_program_pid
@@ -24,16 +26,8 @@ x_fail() {
   exit 1
 }
 
-# Polls a command until it succeeds; the bound only ends a run that would hang.
-x_until() {
-  local what=$1
-  shift
-  for _ in $(seq 1 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  x_fail "timed out waiting for $what"
-}
+# Polls a command until it succeeds, failing the scenario after 30 s.
+x_until() { poll_until x_fail "$@"; }
 
 x_stop_all() {
   local i
@@ -44,17 +38,6 @@ x_stop_all() {
   x_pids=()
 }
 
-# Polls a command while the process PID runs, for at most 30 s.
-x_wait_on() {
-  local pid=$1
-  shift
-  for _ in $(seq 1 300); do
-    "$@" && return 0
-    x_exited "$pid" && return 1
-    sleep 0.1
-  done
-  return 1
-}
 
 # The display the server PID reported answers as that server: both its sockets (the
 # abstract one and the file in /tmp/.X11-unix) are the server's own, and xdpyinfo gets
@@ -82,7 +65,7 @@ x_session_try() {
     >"$x_out/xvfb.log" 2>&1 &
   server=$!
   x_pids+=("$server")
-  if ! x_wait_on "$server" x_server_answers "$server"; then
+  if ! poll_while_runs "$server" x_server_answers "$server"; then
     echo "x_start: try $try: the X server on :$(head -n1 "$x_out/display" 2>/dev/null) does not answer as ours; its log:" >&2
     sed 's/^/  /' "$x_out/xvfb.log" >&2
     mv "$x_out/xvfb.log" "$x_out/xvfb.try$try.log"
@@ -93,7 +76,7 @@ x_session_try() {
   openbox --sm-disable >"$x_out/openbox.log" 2>&1 &
   wm=$!
   x_pids+=("$wm")
-  if ! x_wait_on "$wm" x_wm_runs; then
+  if ! poll_while_runs "$wm" x_wm_runs; then
     echo "x_start: try $try: openbox did not start on $DISPLAY; its log and the server's:" >&2
     sed 's/^/  /' "$x_out/openbox.log" "$x_out/xvfb.log" >&2
     mv "$x_out/openbox.log" "$x_out/openbox.try$try.log"
@@ -173,12 +156,6 @@ x_shot() {
   import -window root "$x_out/$1.png"
 }
 
-# A child that ended stays a zombie until it is waited for.
-x_exited() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
-}
 
 x_close() {
   local name=$1 wid=$2 pid=${x_program_pid[$1]}
@@ -188,7 +165,7 @@ x_close() {
   # program then gets the key once more, as a user would press it again.
   local tries=0
   closed() {
-    x_exited "$pid" && return 0
+    child_exited "$pid" && return 0
     tries=$((tries + 1))
     if ((tries % 50 == 0)) && x_visible_id "$wid"; then
       xdotool windowactivate --sync "$wid" key alt+F4 2>/dev/null || true
