@@ -2,7 +2,6 @@
 // job as a PDF into the test's own folder, where it is read back. Runs beside the private
 // server that cups/with_private_cupsd --queue Bon starts.
 #include "TillForm.h"
-#include "PrintDialog.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/Pdf.h"
@@ -36,9 +35,9 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     drive.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35"),
                          Article("4000000001275", "Grillkohle", "12.75")});
     std::vector<std::string> offered;
-    TPrintDialog::SetTestAnswer([&offered](const std::vector<std::string>& printers) {
+    const PrintDialogAnswers answers([&offered](const std::vector<std::string>& printers) {
         offered = printers;
-        return TPrintDialog::Answer{.confirmed = true, .printer = "PDF", .copies = 1};
+        return TPrintDialogAnswer{.confirmed = true, .printer = "PDF", .copies = 1};
     });
     ErrorBoxes boxes;
     TForm1 form;
@@ -64,7 +63,6 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     const std::vector<std::string> lines = PrivateCups::LastJobLines("PDF");
     EXPECT_EQ(lines, Normalised(form.ReceiptChannelForTests().Pages()[0]));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3 Grillkohle 38.2 765"), lines.end());
-    TPrintDialog::SetTestAnswer(nullptr);
 }
 
 // The print server takes its time with a job while the window's events run: a scan typed
@@ -77,13 +75,13 @@ TEST(TillThroughCups, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
     TempDrive drive;
     drive.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35"),
                          Article("4000000001275", "Grillkohle", "12.75")});
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-        return TPrintDialog::Answer{.confirmed = true, .printer = "PDF", .copies = 1};
+    Application->SetPrintDialogSink([](const std::vector<std::string>&) {
+        return TPrintDialogAnswer{.confirmed = true, .printer = "PDF", .copies = 1};
     });
     ErrorBoxes boxes;
     TForm1 form;
     ShowAndSettle(form);
-    TPrintDialog::SetTestAnswer(nullptr);
+    Application->SetPrintDialogSink(nullptr);
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000035");
     const auto printed = [](const std::vector<std::string>& lines, const std::string& line) {

@@ -2,7 +2,6 @@
 // print, but the sale stays for when a printer is there. Its own program, because the
 // application's printer is chosen once per run.
 #include "TillForm.h"
-#include "PrintDialog.h"
 #include "Printers.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
@@ -30,9 +29,9 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
     ErrorBoxes boxes;
     // A dialog that came up all the same is counted and cancelled, not left waiting.
     int dialogs = 0;
-    TPrintDialog::SetTestAnswer([&dialogs](const std::vector<std::string>&) {
+    const PrintDialogAnswers answers([&dialogs](const std::vector<std::string>&) {
         ++dialogs;
-        return TPrintDialog::Answer{.confirmed = false, .printer = {}, .copies = 1};
+        return TPrintDialogAnswer{.confirmed = false, .printer = {}, .copies = 1};
     });
     TForm1 form;
     ShowAndSettle(form);
@@ -49,7 +48,6 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{NoPrinter, NoPrinter}));
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
     EXPECT_TRUE(form.ReceiptChannelForTests().Pages().empty());
-    TPrintDialog::SetTestAnswer(nullptr);
 }
 
 }  // namespace

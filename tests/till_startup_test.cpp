@@ -1,6 +1,5 @@
 // The till's window and its start-up: print dialog, headers, the load and its failures.
 #include "TillForm.h"
-#include "PrintDialog.h"
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "support/GuiTest.h"
@@ -43,9 +42,9 @@ class TillStartup : public ::testing::Test {
 protected:
     void SetUp() override { Answer({.confirmed = true, .printer = PdfPrinterName, .copies = 1}); }
 
-    void Answer(TPrintDialog::Answer answer)
+    void Answer(TPrintDialogAnswer answer)
     {
-        TPrintDialog::SetTestAnswer([this, answer](const std::vector<std::string>& printers) {
+        Application->SetPrintDialogSink([this, answer](const std::vector<std::string>& printers) {
             offered_ = printers;
             ++dialogs_;
             return answer;
