@@ -5,6 +5,7 @@
 #include "TillForm.h"
 #include "PrintDialog.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "PrinterText.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
@@ -202,7 +203,7 @@ TEST_F(TillOnThreeQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
     Settle();
     EXPECT_EQ(boxes_.texts, std::vector<std::string>{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "Vollmilch 1 l");
+    EXPECT_EQ(form.StringGrid1.Cell(ArticleColumn, 1), "Vollmilch 1 l");
 
     PrivateCups::Tool(QStringLiteral("cupsaccept"), {QString::fromLatin1(SecondQueue)});
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);

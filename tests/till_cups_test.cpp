@@ -3,6 +3,7 @@
 // server that cups/with_private_cupsd --queue Bon starts.
 #include "TillForm.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "support/GuiTest.h"
 #include "support/Pdf.h"
 #include "support/PrivateCups.h"
@@ -96,7 +97,7 @@ TEST(TillThroughCups, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
     EXPECT_EQ(first, Normalised(form.ReceiptChannelForTests().Pages().at(0)));
     EXPECT_TRUE(printed(first, "1 Vollmilch 1 l 0.3 7"));
     EXPECT_FALSE(printed(first, "1 Grillkohle 12.7 255"));
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "Grillkohle");
+    EXPECT_EQ(form.StringGrid1.Cell(ArticleColumn, 1), "Grillkohle");
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
 
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);

@@ -3,6 +3,7 @@
 // application's printer is chosen once per run.
 #include "TillForm.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
@@ -40,7 +41,7 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
 
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000250");
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "");  // the table never loaded: no article found
+    EXPECT_EQ(form.StringGrid1.Cell(ArticleColumn, 1), "");  // the table never loaded: no article found
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
 
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
