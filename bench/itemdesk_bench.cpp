@@ -44,7 +44,7 @@ struct Desk {
         form->Widget()->activateWindow();
         (void)QTest::qWaitForWindowActive(form->Widget());
         QCoreApplication::processEvents();
-        if (form->StringGrid1.Cell(1, 100) != "Artikel 100")
+        if (form->StringGrid1.Cell(Itemdesk::Column(ArticleField::description), 100) != "Artikel 100")
             std::abort();
     }
 };
@@ -56,7 +56,7 @@ void BM_LoadIntoGrid(benchmark::State& state)
     TForm1& form = *desk->form;
     for (auto _ : state)
         form.StringGrid1Enter();
-    if (form.StringGrid1.Cell(0, 100) != "4000000010100")
+    if (form.StringGrid1.Cell(Itemdesk::Column(ArticleField::barcode), 100) != "4000000010100")
         state.SkipWithError("the load did not reach record 100");
 }
 BENCHMARK(BM_LoadIntoGrid)->Unit(benchmark::kMicrosecond)->UseRealTime();

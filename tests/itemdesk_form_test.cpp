@@ -41,6 +41,7 @@
 
 namespace fs = std::filesystem;
 
+using Itemdesk::Column;
 using Itemdesk::TForm1;
 
 namespace {
@@ -96,15 +97,15 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
 Texts RowOf(const TStringGrid& grid, int row)
 {
     Texts texts;
-    for (int c = 0; c < static_cast<int>(ArticleFieldCount); ++c)
-        texts[c] = grid.Cell(c, row);
+    for (std::size_t f = 0; f < ArticleFieldCount; ++f)
+        texts[f] = grid.Cell(Column(static_cast<ArticleField>(f)), row);
     return texts;
 }
 
 void SetRow(TStringGrid& grid, int row, const Texts& texts)
 {
-    for (int c = 0; c < static_cast<int>(ArticleFieldCount); ++c)
-        grid.SetCell(c, row, texts[c]);
+    for (std::size_t f = 0; f < ArticleFieldCount; ++f)
+        grid.SetCell(Column(static_cast<ArticleField>(f)), row, texts[f]);
 }
 
 
@@ -281,9 +282,9 @@ TEST_F(ItemDesk, ABarcodeIsDrawnWholeInItsColumnAndTheCaptionFitsItsButton)
     EXPECT_EQ(QFontMetricsF(view->font()).horizontalAdvance("2100047110132"), 13 * 9);
 
     // Drawn in a column too wide to cut anything, its ink still ends inside the designed one.
-    form.StringGrid1.SetCell(0, 5, "2100047110132");
-    view->setColumnWidth(0, 400);
-    const auto [first, last] = InkColumns(view, 4, 0);
+    form.StringGrid1.SetCell(Column(ArticleField::barcode), 5, "2100047110132");
+    view->setColumnWidth(Column(ArticleField::barcode), 400);
+    const auto [first, last] = InkColumns(view, 4, Column(ArticleField::barcode));
     EXPECT_GE(first, 0);
     EXPECT_LT(last, 123 - 1) << "the column's last pixel is its grid line";
 
@@ -294,26 +295,27 @@ TEST_F(ItemDesk, EditingTabsFromCellToCellAndMarksBlocks)
 {
     TForm1 form;
     ShowAndSettle(form);
-    TypeIntoCell(form.StringGrid1, 0, 3, "abc", Qt::Key_Tab);
+    TypeIntoCell(form.StringGrid1, Column(ArticleField::barcode), 3, "abc", Qt::Key_Tab);
     QWidget* editor = QApplication::focusWidget();  // Tab opened the next cell's editor
     QTest::keyClicks(editor, "def");
     QTest::keyClick(editor, Qt::Key_Tab);
     Settle();
-    EXPECT_EQ(form.StringGrid1.Cell(0, 3), "abc");
-    EXPECT_EQ(form.StringGrid1.Cell(1, 3), "def");
+    EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::barcode), 3), "abc");
+    EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::description), 3), "def");
     EXPECT_TRUE(form.StringGrid1.Widget()->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(form.StringGrid1.View()->currentIndex().column(), 2);
+    EXPECT_EQ(form.StringGrid1.View()->currentIndex().column(), Column(ArticleField::price));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // leaves the third cell alone
-    EXPECT_EQ(form.StringGrid1.Cell(2, 3), "");
+    EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::price), 3), "");
 
     // A click and a shift-click mark the block between them.
     QTableView* view = form.StringGrid1.View();
     auto centre = [view](int col, int row) {
         return view->visualRect(view->model()->index(row - 1, col)).center();
     };
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(1, 5));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3, 7));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(Column(ArticleField::description), 5));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      centre(Column(ArticleField::oilEquivalent), 7));
     EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 9);
 }
 
@@ -361,7 +363,7 @@ TEST_F(ItemDesk, EveryRecordGoesIntoItsRow)
         ShowAndSettle(form);
 
         EXPECT_EQ(boxes_.texts, c.boxes);
-        EXPECT_EQ(form.StringGrid1.Cell(0, 0), " Strichcode Nr");
+        EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::barcode), 0), " Strichcode Nr");
         for (int row = 1; row <= c.loaded; ++row)
             ASSERT_EQ(RowOf(form.StringGrid1, row), Numbered(row)) << "row " << row;
         EXPECT_EQ(RowOf(form.StringGrid1, c.loaded + 1), Texts{});
@@ -438,14 +440,14 @@ TEST_F(ItemDesk, SavesWriteAHundredRecordsWithTheFillerRule)
         ShowAndSettle(form);
         ASSERT_TRUE(boxes_.texts.empty());
 
-        TypeIntoCell(form.StringGrid1, 0, 2, typed[0], Qt::Key_Tab);
+        TypeIntoCell(form.StringGrid1, Column(ArticleField::barcode), 2, typed[0], Qt::Key_Tab);
         QWidget* editor = QApplication::focusWidget();
         TypeKeys(editor, QString::fromLatin1(typed[1].c_str()));
         QTest::keyClick(editor, Qt::Key_Return);
         Settle();
-        for (int col = 2; col < static_cast<int>(ArticleFieldCount); ++col)
-            if (!typed[col].empty())
-                TypeIntoCell(form.StringGrid1, col, 2, typed[col]);
+        for (auto f = static_cast<std::size_t>(ArticleField::price); f < ArticleFieldCount; ++f)
+            if (!typed[f].empty())
+                TypeIntoCell(form.StringGrid1, Column(static_cast<ArticleField>(f)), 2, typed[f]);
         ASSERT_EQ(RowOf(form.StringGrid1, 2), typed);  // the grid holds any length
         ClickSave(form);
 
@@ -467,7 +469,7 @@ TEST_F(ItemDesk, TheButtonSavesTheTextStillBeingTyped)
 {
     TForm1 form;
     ShowAndSettle(form);
-    TypeIntoCell(form.StringGrid1, 3, 1, "0.35", Qt::Key_unknown);
+    TypeIntoCell(form.StringGrid1, Column(ArticleField::oilEquivalent), 1, "0.35", Qt::Key_unknown);
     ClickSave(form);
     EXPECT_EQ(QApplication::focusWidget(), form.Button1.Widget());
     EXPECT_EQ(FirstDifference(drive_.ReadDataFile(), Saved({{1, {"", "", "", "0.35"}}}, true)), "");
@@ -481,7 +483,7 @@ TEST_F(ItemDesk, ReturnEnterAndSpaceOnTheFocusedButtonSave)
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         const std::string typed = "Taste " + std::to_string(key);
-        TypeIntoCell(form.StringGrid1, 1, 1, typed);
+        TypeIntoCell(form.StringGrid1, Column(ArticleField::description), 1, typed);
         LeaveGrid(form);
         QTest::keyClick(form.Button1.Widget(), key);
         Settle();
@@ -532,16 +534,16 @@ TEST_F(ItemDesk, EnteringTheGridReloadsOnlyWithoutUnsavedEdits)
         boxes_.texts.clear();
         TForm1 form;
         ShowAndSettle(form);
-        TypeIntoCell(form.StringGrid1, 0, 1, "getippt");
-        TypeIntoCell(form.StringGrid1, 0, 2, "40000000100021");
+        TypeIntoCell(form.StringGrid1, Column(ArticleField::barcode), 1, "getippt");
+        TypeIntoCell(form.StringGrid1, Column(ArticleField::barcode), 2, "40000000100021");
         ASSERT_TRUE(form.StringGrid1.Edited());
         c.between(form, drive);
 
         ReenterGrid(form);
         EXPECT_EQ(boxes_.texts, c.boxes);
-        EXPECT_EQ(form.StringGrid1.Cell(0, 1), "getippt");
-        EXPECT_EQ(form.StringGrid1.Cell(0, 2), c.barcode2);
-        EXPECT_EQ(form.StringGrid1.Cell(1, 2), "Artikel 2");
+        EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::barcode), 1), "getippt");
+        EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::barcode), 2), c.barcode2);
+        EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::description), 2), "Artikel 2");
     }
 }
 
@@ -558,11 +560,11 @@ TEST_F(ItemDesk, WithoutEditsEveryEntryLoadsTheFileAgain)
     drive_.WriteDataFile(std::string(30, 'z'));
     ReenterGrid(form);
     ASSERT_EQ(boxes_.texts, std::vector<std::string>{PastEnd});
-    form.StringGrid1.SetCell(0, 0, "");
+    form.StringGrid1.SetCell(Column(ArticleField::barcode), 0, "");
     drive_.WriteDataFile(FileOf(3));
     ReenterGrid(form);
     EXPECT_EQ(boxes_.texts.size(), 1u);
-    EXPECT_EQ(form.StringGrid1.Cell(0, 0), " Strichcode Nr");
+    EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::barcode), 0), " Strichcode Nr");
     EXPECT_EQ(RowOf(form.StringGrid1, 3), Numbered(3));
 }
 
@@ -607,7 +609,7 @@ TEST_F(ItemDesk, FailedLoadsShowTheirMessage)
         ShowAndSettle(form);
 
         EXPECT_EQ(boxes_.texts, std::vector<std::string>{c.box});
-        EXPECT_EQ(form.StringGrid1.Cell(6, 0), " Extraaktionen");
+        EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::extraActions), 0), " Extraaktionen");
         EXPECT_EQ(RowOf(form.StringGrid1, 1), Texts{});
         EXPECT_EQ(fs::exists(drive.DataFile()), c.fileAfter);
         EXPECT_EQ(fs::exists(drive.Folder()), c.folderAfter);
@@ -647,13 +649,13 @@ TEST_F(ItemDesk, RefusedSavesLeaveTheFileAsItWas)
         drive.WriteDataFile(FileOf(3));
         TForm1 form;
         ShowAndSettle(form);
-        TypeIntoCell(form.StringGrid1, 1, 1, "neu");
+        TypeIntoCell(form.StringGrid1, Column(ArticleField::description), 1, "neu");
         c.prepare(drive);
         boxes_.texts.clear();
         ClickSave(form);
 
         EXPECT_EQ(boxes_.texts, std::vector<std::string>{c.box});
-        EXPECT_EQ(form.StringGrid1.Cell(1, 1), "neu");
+        EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::description), 1), "neu");
         if (fs::exists(drive.Folder())) {
             EXPECT_EQ(Names(drive.Folder()), std::set<std::string>{"Datensatz.txt"});
             EXPECT_EQ(FirstDifference(drive.ReadDataFile(), FileOf(3)), "");
@@ -677,7 +679,7 @@ TEST_F(ItemDesk, ASaveThroughAnotherUsersLinkIsRefused)
     drive_.WriteDataFile(FileOf(3));
     TForm1 form;
     ShowAndSettle(form);
-    TypeIntoCell(form.StringGrid1, 1, 1, "neu");
+    TypeIntoCell(form.StringGrid1, Column(ArticleField::description), 1, "neu");
     fs::permissions(drive_.Folder(), static_cast<fs::perms>(0777));
     ASSERT_TRUE(RunAsSecondUser({"ln", "-sfn", rootsFile.string(), drive_.DataFile().string()}));
 
@@ -688,7 +690,7 @@ TEST_F(ItemDesk, ASaveThroughAnotherUsersLinkIsRefused)
     std::ifstream in(rootsFile);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "alias ll='ls -l'\n")
         << "the save wrote root's file";
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "neu");
+    EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::description), 1), "neu");
     EXPECT_TRUE(form.StringGrid1.Edited());
 }
 
@@ -704,7 +706,7 @@ TEST_F(ItemDesk, SaveKeepsTheFilesNameCaseAndPermissionBits)
     ShowAndSettle(form);
     ASSERT_EQ(RowOf(form.StringGrid1, 2), Numbered(2));
 
-    TypeIntoCell(form.StringGrid1, 0, 3, "333");
+    TypeIntoCell(form.StringGrid1, Column(ArticleField::barcode), 3, "333");
     ClickSave(form);
 
     EXPECT_TRUE(boxes_.texts.empty());
@@ -767,13 +769,13 @@ TEST_P(ItemDeskFullDevice, SaveOntoAFullDeviceLeavesTheOldFileWhole)
     const std::set<std::string> names = Names(drive_.Folder());
     TForm1 form;
     ShowAndSettle(form);
-    TypeIntoCell(form.StringGrid1, 1, 1, "ge\xE4ndert");
+    TypeIntoCell(form.StringGrid1, Column(ArticleField::description), 1, "ge\xE4ndert");
     ClickSave(form);
 
     EXPECT_EQ(boxes_.texts, std::vector<std::string>{DiskFull});
     EXPECT_EQ(FirstDifference(drive_.ReadDataFile(), FileOf(100)), "");
     EXPECT_EQ(Names(drive_.Folder()), names);  // no temporary file left
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "ge\xE4ndert");
+    EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::description), 1), "ge\xE4ndert");
     EXPECT_TRUE(form.StringGrid1.Edited());
 
     // With room again, a new click writes all 100 records.
@@ -810,7 +812,7 @@ TEST_F(ItemDesk, TillLoadingDuringSavesSeesAHundredRecordsOfOneSave)
 
     auto saveAll = [&form](const std::string& price) {
         for (int row = 1; row <= 100; ++row)
-            form.StringGrid1.SetCell(2, row, price);
+            form.StringGrid1.SetCell(Column(ArticleField::price), row, price);
         ClickSave(form);
     };
     saveAll("Stand 0");  // from here on every record of a save has the same price
@@ -883,7 +885,7 @@ TEST_F(ItemDesk, ClosingWithUnsavedEditsAsks)
         TForm1 form;
         ShowAndSettle(form);
         if (c.edit)
-            TypeIntoCell(form.StringGrid1, 0, 1, "neu");
+            TypeIntoCell(form.StringGrid1, Column(ArticleField::barcode), 1, "neu");
         if (c.readOnly)
             MakeReadOnly(drive.DataFile());
 
@@ -904,7 +906,7 @@ TEST_F(ItemDesk, ClosingSavesTheTextStillBeingTyped)
     Answer(TModalResult::mrYes);
     TForm1 form;
     ShowAndSettle(form);
-    TypeIntoCell(form.StringGrid1, 1, 1, "halb fertig", Qt::Key_unknown);
+    TypeIntoCell(form.StringGrid1, Column(ArticleField::description), 1, "halb fertig", Qt::Key_unknown);
     ASSERT_FALSE(form.StringGrid1.Edited());
 
     EXPECT_TRUE(form.Widget()->close());
@@ -917,7 +919,7 @@ TEST_F(ItemDesk, QuestionBoxOffersJaNeinAbbrechen)
 {
     TForm1 form;
     ShowAndSettle(form);
-    TypeIntoCell(form.StringGrid1, 0, 1, "x");
+    TypeIntoCell(form.StringGrid1, Column(ArticleField::barcode), 1, "x");
 
     QStringList buttons;
     QString text, caption;

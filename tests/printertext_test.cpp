@@ -6,6 +6,7 @@
 #include "PrinterText.h"
 #include "QtText.h"
 #include "StdCtrls.h"
+#include "support/GuiTest.h"
 #include "support/Pdf.h"
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
@@ -79,8 +80,8 @@ protected:
     // Chooses the "PDF-Datei" printer as a user would in the print dialog.
     void Choose(int copies)
     {
-        TPrintDialog::SetTestAnswer([copies](const std::vector<std::string>&) {
-            return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = copies};
+        Application->SetPrintDialogSink([copies](const std::vector<std::string>&) {
+            return TPrintDialogAnswer{.confirmed = true, .printer = PdfPrinterName, .copies = copies};
         });
         TPrintDialog dialog(owner_);
         ASSERT_TRUE(dialog.Execute());
@@ -575,13 +576,12 @@ TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
         EXPECT_EQ(DefaultPrinterName(), PdfPrinterName);
     }
 
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-        return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
+    const PrintDialogAnswers answers([](const std::vector<std::string>&) {
+        return TPrintDialogAnswer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
     });
     TForm owner;
     TLabel label(owner);
     ASSERT_TRUE(TPrintDialog(label).Execute());
-    TPrintDialog::SetTestAnswer(nullptr);
     PrinterText channel;
     channel.Bind();
     channel.Open();
@@ -628,7 +628,7 @@ void WhenTheDialogIsShown(std::function<void(QPrintDialog*)> check)
 // The real print dialog, as the till shows it at start.
 TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
 {
-    TPrintDialog::SetTestAnswer(nullptr);
+    Application->SetPrintDialogSink(nullptr);
     bool inspected = false;
     WhenTheDialogIsShown([&inspected](QPrintDialog* dialog) {
         // That Qt still names its parts as the tailoring finds them is QtPrintDialogParts' test.
@@ -689,7 +689,7 @@ QSize PdfPageBox(const fs::path& pdf)
 // The page chosen in the real dialog is the page of the receipt's file.
 TEST_F(PrinterTextTest, ThePageChosenInTheDialogIsThePageOfTheFile)
 {
-    TPrintDialog::SetTestAnswer(nullptr);
+    Application->SetPrintDialogSink(nullptr);
     struct Case {
         const char* name;
         QPageSize::PageSizeId size;
@@ -721,7 +721,7 @@ TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
 {
     const FreshHome fresh;
     const fs::path& home = fresh.home;
-    TPrintDialog::SetTestAnswer(nullptr);
+    Application->SetPrintDialogSink(nullptr);
 
     WhenTheDialogIsShown([](QPrintDialog* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));

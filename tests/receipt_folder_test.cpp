@@ -8,6 +8,7 @@
 #include "PrinterText.h"
 #include "StdCtrls.h"
 #include "support/FilesOnDisk.h"
+#include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
 #include "support/SecondUser.h"
@@ -43,13 +44,12 @@ void Mode(const fs::path& path, unsigned mode) { fs::permissions(path, static_ca
 // empty where it printed (to file).
 std::string PrintOneReceipt(std::string& file)
 {
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-        return TPrintDialog::Answer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
+    const PrintDialogAnswers answers([](const std::vector<std::string>&) {
+        return TPrintDialogAnswer{.confirmed = true, .printer = PdfPrinterName, .copies = 1};
     });
     TForm form;
     TLabel owner(form);
     const bool chosen = TPrintDialog(owner).Execute();
-    TPrintDialog::SetTestAnswer(nullptr);
     if (!chosen)
         return "no choice";
     PrinterText channel;

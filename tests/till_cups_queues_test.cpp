@@ -5,6 +5,7 @@
 #include "TillForm.h"
 #include "PrintDialog.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "PrinterText.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
@@ -50,7 +51,7 @@ void PrintOneLine()
 // till have set it up; true when it was confirmed.
 bool AnswerTheRealDialog(TControl& owner, const std::function<void(QPrintDialog&)>& answer)
 {
-    TPrintDialog::SetTestAnswer(nullptr);
+    Application->SetPrintDialogSink(nullptr);
     // The till's tailoring is queued before the dialog is shown, so a second hop comes after it.
     QTimer::singleShot(0, [answer] {
         QMetaObject::invokeMethod(
@@ -92,11 +93,10 @@ protected:
     // Confirms a choice in the dialog, as a user would.
     void Choose(const std::string& printer)
     {
-        TPrintDialog::SetTestAnswer([printer](const std::vector<std::string>&) {
-            return TPrintDialog::Answer{.confirmed = true, .printer = printer, .copies = 1};
+        const PrintDialogAnswers answers([printer](const std::vector<std::string>&) {
+            return TPrintDialogAnswer{.confirmed = true, .printer = printer, .copies = 1};
         });
         ASSERT_TRUE(TPrintDialog(owner_.Edit1).Execute());
-        TPrintDialog::SetTestAnswer(nullptr);
     }
 
     TempDrive drive_;
@@ -111,7 +111,7 @@ TEST_F(TillOnThreeQueues, ACancelledDialogKeepsTheChosenPrinterWhateverItIs)
         SCOPED_TRACE(printer);
         Choose(printer);
         // The real dialog this time, cancelled as soon as it is up.
-        TPrintDialog::SetTestAnswer(nullptr);
+        Application->SetPrintDialogSink(nullptr);
         QTimer::singleShot(0, [] {
             if (QWidget* dialog = QApplication::activeModalWidget())
                 dialog->close();
@@ -189,12 +189,12 @@ TEST_F(TillOnThreeQueues, TheDialogShownAgainOffersThePrinterInUse)
 TEST_F(TillOnThreeQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
 {
     drive_.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35")});
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-        return TPrintDialog::Answer{.confirmed = true, .printer = SecondQueue, .copies = 1};
+    Application->SetPrintDialogSink([](const std::vector<std::string>&) {
+        return TPrintDialogAnswer{.confirmed = true, .printer = SecondQueue, .copies = 1};
     });
     TForm1 form;
     ShowAndSettle(form);
-    TPrintDialog::SetTestAnswer(nullptr);
+    Application->SetPrintDialogSink(nullptr);
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000035");
 
@@ -203,7 +203,7 @@ TEST_F(TillOnThreeQueues, AJobThePrintServerRefusesIsNoReceiptAndTheSaleStays)
     Settle();
     EXPECT_EQ(boxes_.texts, std::vector<std::string>{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "Vollmilch 1 l");
+    EXPECT_EQ(form.StringGrid1.Cell(ArticleColumn, 1), "Vollmilch 1 l");
 
     PrivateCups::Tool(QStringLiteral("cupsaccept"), {QString::fromLatin1(SecondQueue)});
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);

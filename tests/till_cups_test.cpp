@@ -2,8 +2,8 @@
 // job as a PDF into the test's own folder, where it is read back. Runs beside the private
 // server that cups/with_private_cupsd --queue Bon starts.
 #include "TillForm.h"
-#include "PrintDialog.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "support/GuiTest.h"
 #include "support/Pdf.h"
 #include "support/PrivateCups.h"
@@ -36,9 +36,9 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     drive.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35"),
                          Article("4000000001275", "Grillkohle", "12.75")});
     std::vector<std::string> offered;
-    TPrintDialog::SetTestAnswer([&offered](const std::vector<std::string>& printers) {
+    const PrintDialogAnswers answers([&offered](const std::vector<std::string>& printers) {
         offered = printers;
-        return TPrintDialog::Answer{.confirmed = true, .printer = "PDF", .copies = 1};
+        return TPrintDialogAnswer{.confirmed = true, .printer = "PDF", .copies = 1};
     });
     ErrorBoxes boxes;
     TForm1 form;
@@ -64,7 +64,6 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     const std::vector<std::string> lines = PrivateCups::LastJobLines("PDF");
     EXPECT_EQ(lines, Normalised(form.ReceiptChannelForTests().Pages()[0]));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3 Grillkohle 38.2 765"), lines.end());
-    TPrintDialog::SetTestAnswer(nullptr);
 }
 
 // The print server takes its time with a job while the window's events run: a scan typed
@@ -77,13 +76,13 @@ TEST(TillThroughCups, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
     TempDrive drive;
     drive.WriteDataFile({Article("4000000000035", "Vollmilch 1 l", "0.35"),
                          Article("4000000001275", "Grillkohle", "12.75")});
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) {
-        return TPrintDialog::Answer{.confirmed = true, .printer = "PDF", .copies = 1};
+    Application->SetPrintDialogSink([](const std::vector<std::string>&) {
+        return TPrintDialogAnswer{.confirmed = true, .printer = "PDF", .copies = 1};
     });
     ErrorBoxes boxes;
     TForm1 form;
     ShowAndSettle(form);
-    TPrintDialog::SetTestAnswer(nullptr);
+    Application->SetPrintDialogSink(nullptr);
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000035");
     const auto printed = [](const std::vector<std::string>& lines, const std::string& line) {
@@ -98,7 +97,7 @@ TEST(TillThroughCups, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
     EXPECT_EQ(first, Normalised(form.ReceiptChannelForTests().Pages().at(0)));
     EXPECT_TRUE(printed(first, "1 Vollmilch 1 l 0.3 7"));
     EXPECT_FALSE(printed(first, "1 Grillkohle 12.7 255"));
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "Grillkohle");
+    EXPECT_EQ(form.StringGrid1.Cell(ArticleColumn, 1), "Grillkohle");
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
 
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);

@@ -2,8 +2,8 @@
 // print, but the sale stays for when a printer is there. Its own program, because the
 // application's printer is chosen once per run.
 #include "TillForm.h"
-#include "PrintDialog.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
@@ -30,9 +30,9 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
     ErrorBoxes boxes;
     // A dialog that came up all the same is counted and cancelled, not left waiting.
     int dialogs = 0;
-    TPrintDialog::SetTestAnswer([&dialogs](const std::vector<std::string>&) {
+    const PrintDialogAnswers answers([&dialogs](const std::vector<std::string>&) {
         ++dialogs;
-        return TPrintDialog::Answer{.confirmed = false, .printer = {}, .copies = 1};
+        return TPrintDialogAnswer{.confirmed = false, .printer = {}, .copies = 1};
     });
     TForm1 form;
     ShowAndSettle(form);
@@ -41,7 +41,7 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
 
     ClickInto(form.Edit1.Widget());
     QTest::keyClicks(form.Edit1.LineEdit(), "4000000000250");
-    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "");  // the table never loaded: no article found
+    EXPECT_EQ(form.StringGrid1.Cell(ArticleColumn, 1), "");  // the table never loaded: no article found
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
 
     QTest::mouseClick(form.Button1.Widget(), Qt::LeftButton);
@@ -49,7 +49,6 @@ TEST(TillWithoutPrinter, NeitherDialogNorReceiptAndTheSaleStays)
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{NoPrinter, NoPrinter}));
     EXPECT_EQ(form.SaleStateForTests().CurrentRow, 1);
     EXPECT_TRUE(form.ReceiptChannelForTests().Pages().empty());
-    TPrintDialog::SetTestAnswer(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "DecimalMark.h"
 #include "TillForm.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/ScanWhilePrinting.h"
@@ -155,7 +156,7 @@ TEST_F(TillReceipt, AThirtyCharacterDescriptionGoesThroughWhole)
     ASSERT_EQ(description.size(), 30u);
     auto form = ::StartTill(drive_, {Article(Code(1), description, "2.5")});
     Scan(*form, Code(1));
-    EXPECT_EQ(form->StringGrid1.Cell(1, 1), description);
+    EXPECT_EQ(form->StringGrid1.Cell(ArticleColumn, 1), description);
     const std::string oilCaption = form->Label1.Caption();
     const std::string kmCaption = form->Label2.Caption();
     ClickTotal(*form);
@@ -186,10 +187,10 @@ TEST_F(TillReceipt, TheResetClearsEveryRowOfTheSaleAndWritesTheHeadersBack)
 
     EXPECT_EQ(form->ReceiptChannelForTests().Pages()[0].size(), Heading.size() + 25 + 6);
     for (int row = 1; row <= 25; ++row)
-        for (int col = 0; col < 4; ++col)
+        for (int col = 0; col < SaleColumnCount; ++col)
             EXPECT_EQ(form->StringGrid1.Cell(col, row), "") << col << "," << row;
-    EXPECT_EQ(form->StringGrid1.Cell(0, 0), "Anzahl");
-    EXPECT_EQ(form->StringGrid1.Cell(3, 0), "km mit 5-L Auto");
+    EXPECT_EQ(form->StringGrid1.Cell(QuantityColumn, 0), "Anzahl");
+    EXPECT_EQ(form->StringGrid1.Cell(KmColumn, 0), "km mit 5-L Auto");
     EXPECT_EQ(form->Label1.Caption(), "");
     EXPECT_EQ(form->Label2.Caption(), "");
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
@@ -197,7 +198,7 @@ TEST_F(TillReceipt, TheResetClearsEveryRowOfTheSaleAndWritesTheHeadersBack)
     EXPECT_TRUE(form->SaleStateForTests().TotalOil.IsZero());
 
     Scan(*form, Code(1));  // the next customer starts at row 1
-    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
+    EXPECT_EQ(form->StringGrid1.Cell(ArticleColumn, 1), "Artikel 1");
     EXPECT_EQ(form->Label1.Caption(), "Total Erdoelaequivalent =  10");
 }
 
@@ -231,7 +232,7 @@ TEST_F(TillReceipt, AFailedReceiptKeepsTheSaleAndTheNextClickPrints)
     EXPECT_EQ(boxes_.texts, Lines{"'0.35' ist kein g\xFCltiger Flie\xDF" "kommawert."});
     EXPECT_TRUE(Pdfs().empty());
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);
-    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
+    EXPECT_EQ(form->StringGrid1.Cell(ArticleColumn, 1), "Artikel 1");
     EXPECT_NE(form->Label1.Caption(), "");
 
     SetDecimalMark('.');
@@ -300,7 +301,7 @@ TEST_F(TillReceipt, AReceiptThatCannotBeStoredWholeKeepsTheSale)
 
     EXPECT_EQ(boxes_.texts, Lines{"Kapazit\xE4t der Diskette/Festplatte ersch\xF6pft."});
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 2);
-    EXPECT_EQ(form->StringGrid1.Cell(1, 2), "Artikel 2");
+    EXPECT_EQ(form->StringGrid1.Cell(ArticleColumn, 2), "Artikel 2");
     EXPECT_TRUE(Pdfs().empty());
     ClickTotal(*form);
     EXPECT_EQ(Pdfs().size(), 1u);
@@ -319,7 +320,7 @@ TEST_F(TillReceipt, AClickWhileTheReceiptPrintsFindsThePrinterBusy)
     EXPECT_EQ(Pdfs().size(), 1u);
     EXPECT_EQ(form->ReceiptChannelForTests().Pages().at(0).size(), Heading.size() + 1 + 6);
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 0);
-    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "");
+    EXPECT_EQ(form->StringGrid1.Cell(ArticleColumn, 1), "");
     ClickTotal(*form);  // and afterwards the printer is free
     EXPECT_EQ(Pdfs().size(), 2u);
 }
@@ -348,7 +349,7 @@ TEST_F(TillReceipt, AScanTypedWhileTheReceiptPrintsStartsTheNextSale)
         ASSERT_EQ(Pdfs().size(), receiptsBefore + 1);
         const Lines first = Receipt({item(1, "  2.5", "   50")}, firstOil, firstKm);
         EXPECT_EQ(PdfTextLines(Pdfs().back()), Normalised(first));
-        EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 2");
+        EXPECT_EQ(form->StringGrid1.Cell(ArticleColumn, 1), "Artikel 2");
         EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);
         EXPECT_EQ(form->SaleStateForTests().LineCount, 1);
         EXPECT_EQ(form->Label1.Caption(), "Total Erdoelaequivalent =   0.3");
@@ -385,7 +386,7 @@ TEST_F(TillReceipt, AnotherPrinterThatIsGoneCannotBeOpened)
     ClickTotal(*form);
     EXPECT_EQ(boxes_.texts, Lines{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);
-    EXPECT_EQ(form->StringGrid1.Cell(1, 1), "Artikel 1");
+    EXPECT_EQ(form->StringGrid1.Cell(ArticleColumn, 1), "Artikel 1");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // time as a keyboard-wedge scanner does.
 #include "TillForm.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/TillStart.h"
@@ -110,7 +111,7 @@ protected:
     static Row RowOf(const TForm1& form, int row)
     {
         Row cells;
-        for (int col = 0; col < 4; ++col)
+        for (int col = 0; col < SaleColumnCount; ++col)
             cells.push_back(form.StringGrid1.Cell(col, row));
         return cells;
     }
@@ -283,7 +284,7 @@ TEST_F(TillScan, ACorrectionBeforeTheFirstLineChangesNothing)
 {
     auto form = StartTill(TestTable());
     Type(*form, {"x5"});
-    EXPECT_EQ(form->StringGrid1.Cell(0, 0), "Anzahl");
+    EXPECT_EQ(form->StringGrid1.Cell(QuantityColumn, 0), "Anzahl");
     EXPECT_EQ(form->Edit1.Text(), "");
     EXPECT_TRUE(boxes_.texts.empty());
     EXPECT_EQ(form->Label1.Caption(), "");

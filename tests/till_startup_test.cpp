@@ -1,7 +1,7 @@
 // The till's window and its start-up: print dialog, headers, the load and its failures.
 #include "TillForm.h"
-#include "PrintDialog.h"
 #include "Printers.h"
+#include "SaleColumns.h"
 #include "StdCtrls.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
@@ -43,9 +43,9 @@ class TillStartup : public ::testing::Test {
 protected:
     void SetUp() override { Answer({.confirmed = true, .printer = PdfPrinterName, .copies = 1}); }
 
-    void Answer(TPrintDialog::Answer answer)
+    void Answer(TPrintDialogAnswer answer)
     {
-        TPrintDialog::SetTestAnswer([this, answer](const std::vector<std::string>& printers) {
+        Application->SetPrintDialogSink([this, answer](const std::vector<std::string>& printers) {
             offered_ = printers;
             ++dialogs_;
             return answer;
@@ -54,10 +54,10 @@ protected:
 
     static void ExpectHeaders(const TForm1& form)
     {
-        EXPECT_EQ(form.StringGrid1.Cell(0, 0), "Anzahl");
-        EXPECT_EQ(form.StringGrid1.Cell(1, 0), "Artikel");
-        EXPECT_EQ(form.StringGrid1.Cell(2, 0), "Erdoelaequivalent L");
-        EXPECT_EQ(form.StringGrid1.Cell(3, 0), "km mit 5-L Auto");
+        EXPECT_EQ(form.StringGrid1.Cell(QuantityColumn, 0), "Anzahl");
+        EXPECT_EQ(form.StringGrid1.Cell(ArticleColumn, 0), "Artikel");
+        EXPECT_EQ(form.StringGrid1.Cell(OilColumn, 0), "Erdoelaequivalent L");
+        EXPECT_EQ(form.StringGrid1.Cell(KmColumn, 0), "km mit 5-L Auto");
     }
 
     // Without any printer the start says so before any dialog, and prepares nothing.
@@ -65,7 +65,7 @@ protected:
     {
         EXPECT_EQ(dialogs_, 0);
         EXPECT_EQ(boxes_.texts, std::vector<std::string>{NoPrinter});
-        EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
+        EXPECT_EQ(form.StringGrid1.Cell(QuantityColumn, 0), "");
         EXPECT_EQ(form.SaleStateForTests().ArticleCount, 0);
     }
 
@@ -103,7 +103,7 @@ TEST_F(TillStartup, ConfirmedDialogChoosesThePrinterAndTheTableIsLoaded)
     EXPECT_EQ(form.ArticleTableForTests()[1].barcode, "4000000010001");
     EXPECT_EQ(form.ArticleTableForTests()[100].description, "Artikel 100");
     for (int row = 1; row <= 21; ++row)
-        for (int col = 0; col < 4; ++col)
+        for (int col = 0; col < SaleColumnCount; ++col)
             EXPECT_EQ(form.StringGrid1.Cell(col, row), "");
     EXPECT_EQ(form.Label1.Caption(), "");
     EXPECT_EQ(form.Label2.Caption(), "");

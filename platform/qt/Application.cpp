@@ -90,6 +90,7 @@ struct TApplication::State {
     std::string title;
     ErrorSink sink;
     QuestionSink questionSink;
+    PrintDialogSink printDialogSink;
     int nestedDepth = 0;
     std::exception_ptr nestedError;
     int handlerDepth = 0;  // handlers running, one inside the other
@@ -245,6 +246,10 @@ TModalResult TApplication::AskYesNoCancel(const std::string& question)
 }
 
 void TApplication::SetQuestionSink(QuestionSink sink) { state_->questionSink = std::move(sink); }
+
+void TApplication::SetPrintDialogSink(PrintDialogSink sink) { state_->printDialogSink = std::move(sink); }
+
+const TApplication::PrintDialogSink& TApplication::GetPrintDialogSink() const { return state_->printDialogSink; }
 
 TPrinter& TApplication::Printer()
 {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 class TForm;
@@ -11,6 +12,13 @@ class TPrinter;
 
 // The answer of a question box.
 enum class TModalResult { mrYes, mrNo, mrCancel };
+
+// The answer of a print dialog: confirmed or not, and the printer and copies chosen.
+struct TPrintDialogAnswer {
+    bool confirmed = false;
+    std::string printer;
+    int copies = 1;
+};
 
 // The application object: Qt underneath, the default error box, the handler guard and the
 // application's printer.
@@ -59,6 +67,12 @@ public:
     // Tests answer the question boxes instead of showing them.
     using QuestionSink = std::function<TModalResult(const std::string& caption, const std::string& question)>;
     void SetQuestionSink(QuestionSink sink);
+
+    // Tests answer the print dialog instead of a person: the printer names offered go in,
+    // the answer comes out, and nothing is shown. The dialog asks the sink set, if any.
+    using PrintDialogSink = std::function<TPrintDialogAnswer(const std::vector<std::string>& printers)>;
+    void SetPrintDialogSink(PrintDialogSink sink);
+    const PrintDialogSink& GetPrintDialogSink() const;
 
     // The application's printer, set up on first use; it goes with the application, before Qt.
     TPrinter& Printer();

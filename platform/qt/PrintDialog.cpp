@@ -1,5 +1,6 @@
 #include "PrintDialog.h"
 
+#include "Application.h"
 #include "Printers.h"
 #include "QtText.h"
 #include "ScanKeyGuard.h"
@@ -16,12 +17,6 @@
 #include <QWidget>
 
 namespace {
-
-TPrintDialog::TestAnswer& TestAnswerSeam()
-{
-    static TPrintDialog::TestAnswer answer;
-    return answer;
-}
 
 // Qt's dialog shows its file printer as "Print to file (PDF)" with a file name field; here it
 // is the "PDF-Datei" printer, which names its files itself. The parts are found by Qt's
@@ -98,16 +93,14 @@ void KeepReturnForPrinting(QPrintDialog& dialog)
 
 TPrintDialog::TPrintDialog(TControl& owner) : owner_(owner) {}
 
-void TPrintDialog::SetTestAnswer(TestAnswer answer) { TestAnswerSeam() = std::move(answer); }
-
 bool TPrintDialog::Execute()
 {
     if (DefaultPrinterName().empty())
         throw PrinterError(NoDefaultPrinterMessage);
 
     TPrinter& printer = Printer();
-    if (const TestAnswer& answer = TestAnswerSeam()) {
-        const Answer given = answer(PrinterNames());
+    if (const TApplication::PrintDialogSink& sink = Application->GetPrintDialogSink()) {
+        const TPrintDialogAnswer given = sink(PrinterNames());
         if (given.confirmed) {
             QPrinter settings(QPrinter::HighResolution);
             settings.setPageLayout(printer.Device().pageLayout());

@@ -2,10 +2,6 @@
 
 #include "Form.h"
 
-#include <functional>
-#include <string>
-#include <vector>
-
 // The print dialog: Qt's own, tailored to the printers on offer.
 
 // The most copies of each receipt the print dialog lets a till choose.
@@ -31,18 +27,9 @@ public:
 
     // Shows the dialog, modal. True when the user confirmed it; the choice then becomes the
     // application's printer, and a cancelled dialog leaves that printer exactly as it was.
-    // Fails before showing anything when there is no default printer.
+    // Fails before showing anything when there is no default printer. A test's sink
+    // (TApplication::SetPrintDialogSink) answers in place of the shown dialog.
     bool Execute();
-
-    // Test seam: tests answer the dialog instead of a person. The printer names offered go
-    // in, the answer comes out, and nothing is shown.
-    struct Answer {
-        bool confirmed = false;
-        std::string printer;
-        int copies = 1;
-    };
-    using TestAnswer = std::function<Answer(const std::vector<std::string>& printers)>;
-    static void SetTestAnswer(TestAnswer answer);
 
 private:
     TControl& owner_;

@@ -2,7 +2,6 @@
 // moments of its saves, and the till's load run over and over while itemdesk saves.
 #include "TillForm.h"
 #include "IoError.h"
-#include "PrintDialog.h"
 #include "Saver.h"
 #include "NumberedSaves.h"
 #include "support/GuiTest.h"
@@ -108,7 +107,7 @@ TEST(TillLoadsWhileItemdeskSaves, EveryLoadSeesTheHundredRecordsOfOneSave)
 {
     TempDrive drive;
     drive.WriteDataFile(NumberedSaveFile(0));
-    const PdfPrinter cancelledDialog(drive.Root() / "receipts", TPrintDialog::Answer{});
+    const PdfPrinter cancelledDialog(drive.Root() / "receipts", TPrintDialogAnswer{});
     ErrorBoxes boxes;
 
     TForm1 till;

@@ -8,7 +8,6 @@
 #include "ArticleFile.h"
 #include "TillForm.h"
 #include "IoError.h"
-#include "PrintDialog.h"
 #include "support/PdfPrinter.h"
 #include "support/TempDrive.h"
 
@@ -131,7 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     drive = new TempDrive;
     // The print dialog needs a printer; cancelled, it keeps the default one.
-    printer = new PdfPrinter(drive->Root() / "receipts", TPrintDialog::Answer{});
+    printer = new PdfPrinter(drive->Root() / "receipts", TPrintDialogAnswer{});
     std::atexit([] {
         delete printer;
         delete drive;

@@ -2,6 +2,7 @@
 // reads the oil equivalents with the decimal mark it took from there and sells the samples.
 #include "DecimalMark.h"
 #include "TillForm.h"
+#include "SaleColumns.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 
@@ -30,7 +31,7 @@ std::string Marked(std::string text)
 std::vector<std::string> RowOf(const TForm1& form, int row)
 {
     std::vector<std::string> cells;
-    for (int col = 0; col < 4; ++col)
+    for (int col = 0; col < SaleColumnCount; ++col)
         cells.push_back(form.StringGrid1.Cell(col, row));
     return cells;
 }

@@ -66,7 +66,7 @@ protected:
 
 private:
     // The till's start-up offers the print dialog: answered as cancelled, with a printer there.
-    PdfPrinter cancelledDialog_{LocalDrive().parent_path() / "receipts", TPrintDialog::Answer{}};
+    PdfPrinter cancelledDialog_{LocalDrive().parent_path() / "receipts", TPrintDialogAnswer{}};
     ScopedEnv drive_{"PLIMSORIA_DRIVE_C"};
     Till::TForm1 till_;
 };

@@ -5,7 +5,6 @@
 //     till_loader < pipe
 #include "Application.h"
 #include "TillForm.h"
-#include "PrintDialog.h"
 #include "TillLoad.h"
 
 #include <cstdio>
@@ -34,7 +33,7 @@ int main(int argc, char** argv)
     Application->SetErrorSink([](const std::string&, const std::string& text) {
         std::printf("error box %s\n", text.c_str());
     });
-    TPrintDialog::SetTestAnswer([](const std::vector<std::string>&) { return TPrintDialog::Answer{}; });
+    Application->SetPrintDialogSink([](const std::vector<std::string>&) { return TPrintDialogAnswer{}; });
     Till::TForm1 till;
     while (!InputEnded()) {
         std::printf("%s\n", LoadAndTell(till).c_str());

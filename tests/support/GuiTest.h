@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records the default error boxes instead of showing them.
@@ -24,6 +25,16 @@ public:
 
     std::vector<std::string> captions;
     std::vector<std::string> texts;
+};
+
+// Answers the print dialog as given instead of a person; once this is gone the dialog is
+// shown again.
+class PrintDialogAnswers {
+public:
+    explicit PrintDialogAnswers(TApplication::PrintDialogSink sink) { Application->SetPrintDialogSink(std::move(sink)); }
+    ~PrintDialogAnswers() { Application->SetPrintDialogSink(nullptr); }
+    PrintDialogAnswers(const PrintDialogAnswers&) = delete;
+    PrintDialogAnswers& operator=(const PrintDialogAnswers&) = delete;
 };
 
 // Lets queued events run, such as the enter event that follows a focus change.

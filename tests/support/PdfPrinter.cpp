@@ -16,13 +16,13 @@ fs::path Created(const fs::path& folder)
 
 }  // namespace
 
-PdfPrinter::PdfPrinter(const fs::path& folder, TPrintDialog::Answer answer)
+PdfPrinter::PdfPrinter(const fs::path& folder, TPrintDialogAnswer answer)
     : folder_(Created(folder)), folderSetting_("PLIMSORIA_PDF_DIR", folder_.string())
 {
-    TPrintDialog::SetTestAnswer([answer](const std::vector<std::string>&) { return answer; });
+    Application->SetPrintDialogSink([answer](const std::vector<std::string>&) { return answer; });
 }
 
-PdfPrinter::~PdfPrinter() { TPrintDialog::SetTestAnswer(nullptr); }
+PdfPrinter::~PdfPrinter() { Application->SetPrintDialogSink(nullptr); }
 
 std::vector<fs::path> PdfPrinter::Files() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintDialog.h"
+#include "Application.h"
 #include "Printers.h"
 #include "ScopedEnv.h"
 
@@ -13,7 +13,7 @@
 class PdfPrinter {
 public:
     explicit PdfPrinter(const std::filesystem::path& folder,
-                        TPrintDialog::Answer answer = {.confirmed = true, .printer = PdfPrinterName, .copies = 1});
+                        TPrintDialogAnswer answer = {.confirmed = true, .printer = PdfPrinterName, .copies = 1});
     ~PdfPrinter();
     PdfPrinter(const PdfPrinter&) = delete;
     PdfPrinter& operator=(const PdfPrinter&) = delete;
