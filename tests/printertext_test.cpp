@@ -70,9 +70,13 @@ protected:
         dir_ = pattern;
         pdf_.emplace(dir_);
         Choose(1);
+        pageBefore_ = Printer().Device().pageLayout();
     }
     void TearDown() override
     {
+        // A page chosen in a test's dialog stays with the application's printer: the next
+        // test starts from the page this one found.
+        Printer().Device().setPageLayout(pageBefore_);
         pdf_.reset();
         fs::remove_all(dir_);
     }
@@ -102,6 +106,7 @@ protected:
 
     fs::path dir_;
     std::optional<PdfPrinter> pdf_;
+    QPageLayout pageBefore_;
     TForm form_;
     TButton owner_{form_};
     PrinterText channel_;
