@@ -3,6 +3,7 @@
 // and the private name goes.
 #include "NumberedFile.h"
 #include "support/FilesOnDisk.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,8 @@ TEST(NumberedFile, WhereRenameCannotRefuseToReplaceAHardLinkPublishesItAndThePri
 {
     if (ThisArchitecture == 0)
         GTEST_SKIP() << "no system call filter written for this architecture";
-    std::string pattern = (fs::temp_directory_path() / "numbered-file.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const TempFolder temp("numbered-file");
+    const fs::path& folder = temp.Path();
     WriteAll(folder / "Beleg-0001.pdf", "erster");
 
     const pid_t pid = ::fork();
@@ -76,7 +76,6 @@ TEST(NumberedFile, WhereRenameCannotRefuseToReplaceAHardLinkPublishesItAndThePri
     EXPECT_EQ(Names(folder), (std::set<std::string>{"Beleg-0001.pdf", "Beleg-0002.pdf"}));
     EXPECT_EQ(ReadAll(folder / "Beleg-0001.pdf"), "erster");
     EXPECT_EQ(ReadAll(folder / "Beleg-0002.pdf"), "zweiter");
-    fs::remove_all(folder);
 }
 
 }  // namespace
