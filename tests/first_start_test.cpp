@@ -2,6 +2,7 @@
 // once; a named drive or one that exists is never touched.
 #include "Files.h"
 #include "FirstStart.h"
+#include "support/ChildProcess.h"
 #include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/SecondUser.h"
@@ -10,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -148,25 +149,19 @@ TEST_F(FirstStart, StartsAtTheSameMomentMakeOneWholeDrive)
         fs::remove_all(root_ / "data");
         int go[2];
         ASSERT_EQ(pipe(go), 0);
-        std::vector<pid_t> children;
-        for (int i = 0; i < 8; ++i) {
-            const pid_t pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
+        std::deque<ChildProcess> children;
+        for (int i = 0; i < 8; ++i)
+            children.emplace_back([&] {
                 char byte;
                 close(go[1]);
                 (void)!read(go[0], &byte, 1);  // all start when the pipe closes
                 Files::CreateDefaultDriveOnFirstStart();
-                const bool whole = fs::is_directory(DefaultDrive() / "plimsoria");
-                _exit(whole ? 0 : 1);
-            }
-            children.push_back(pid);
-        }
+                return fs::is_directory(DefaultDrive() / "plimsoria") ? 0 : 1;
+            });
         close(go[0]);
         close(go[1]);
-        for (const pid_t pid : children) {
-            int status = 0;
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        for (ChildProcess& child : children) {
+            const int status = child.Wait();
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
         }
         EXPECT_EQ(Entries(root_ / "data/plimsoria"),

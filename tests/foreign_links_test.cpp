@@ -5,6 +5,7 @@
 #include "ArticleFile.h"
 #include "Files.h"
 #include "support/ArticleFileChecks.h"
+#include "support/ChildProcess.h"
 #include "support/FilesOnDisk.h"
 #include "support/RecordBytes.h"
 #include "support/ScopedEnv.h"
@@ -285,10 +286,8 @@ TEST(ForeignLinks, ALinkSwappedInBetweenCheckAndOpeningIsNotFollowed)
     const fs::path stop = drive.Root() / "genug";
     ASSERT_TRUE(RunAsSecondUser({"touch", drive.DataFile().string()}));
 
-    const pid_t swapper = ::fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        ::_exit(AsSecondUser([&] {
+    ChildProcess swapper([&] {
+        return AsSecondUser([&] {
             const std::string data = (folder / "Datensatz.txt").string();
             const std::string link = (folder / "link").string(), file = (folder / "file").string();
             while (::access(stop.c_str(), F_OK) != 0) {
@@ -299,16 +298,15 @@ TEST(ForeignLinks, ALinkSwappedInBetweenCheckAndOpeningIsNotFollowed)
                     return 1;
             }
             return 0;
-        }));
-    }
+        });
+    });
     for (int k = 0; k < 20000; ++k) {
         int handle = Files::NoHandle;
         if (Files::CreateShared("c:\\plimsoria\\Datensatz.txt", handle) == 0)
             Files::Close(handle);
     }
     WriteAll(stop, "");
-    int status = 0;
-    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+    const int status = swapper.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the swaps failed";
     EXPECT_EQ(ReadAll(target), Secret);
 }

@@ -1,20 +1,25 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-// A program a test runs as a process of its own: the environment of this one with some
-// variables set anew, its output read line by line, what it wrote to standard error kept
-// aside. It starts with every signal at its default action, whatever this test process
-// ignores, as a program started from a shell does.
+// A process a test runs beside itself: its standard input open until the test ends it, its
+// output read line by line, what it wrote to standard error kept aside.
 class ChildProcess {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // A program, found as a shell finds it, with the environment of this process and some
+    // variables set anew ("NAME=value"). It starts with every signal at its default action,
+    // whatever this test process ignores, as a program started from a shell does.
     explicit ChildProcess(std::vector<std::string> command, const std::vector<std::string>& setEnv = {});
+    // Work done in a copy of this process (fork), which exits with what work returned
+    // (0..255), or with 255 where work threw.
+    explicit ChildProcess(const std::function<int()>& work);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -34,6 +39,9 @@ public:
     std::string Errors() const;
 
 private:
+    // The pipes and the standard error file; the child's ends of its input and output.
+    void OpenChannels(int& childIn, int& childOut);
+
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -30,19 +31,27 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& setEnv)
 
 }  // namespace
 
-ChildProcess::ChildProcess(std::vector<std::string> command, const std::vector<std::string>& setEnv)
+void ChildProcess::OpenChannels(int& childIn, int& childOut)
 {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     out_ = out[0];
+    childOut = out[1];
     int in[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     in_ = in[1];
+    childIn = in[0];
     err_ = ::memfd_create("child-stderr", MFD_CLOEXEC);
     if (err_ < 0)
         throw std::runtime_error("memfd_create");
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> command, const std::vector<std::string>& setEnv)
+{
+    int childIn = -1, childOut = -1;
+    OpenChannels(childIn, childOut);
     std::vector<char*> argv;
     for (std::string& word : command)
         argv.push_back(word.data());
@@ -55,8 +64,8 @@ ChildProcess::ChildProcess(std::vector<std::string> command, const std::vector<s
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, childIn, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, childOut, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -67,17 +76,41 @@ ChildProcess::ChildProcess(std::vector<std::string> command, const std::vector<s
     const int error = ::posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(in[0]);
+    ::close(childOut);
+    ::close(childIn);
     if (error != 0)
         throw std::runtime_error("cannot start " + command.front());
+}
+
+ChildProcess::ChildProcess(const std::function<int()>& work)
+{
+    int childIn = -1, childOut = -1;
+    OpenChannels(childIn, childOut);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(in_);
+        ::close(out_);
+        if (::dup2(childIn, STDIN_FILENO) < 0 || ::dup2(childOut, STDOUT_FILENO) < 0
+            || ::dup2(err_, STDERR_FILENO) < 0)
+            ::_exit(255);
+        // Never back into the test's own code: the copy ends here, whatever work does.
+        try {
+            ::_exit(work() & 0xff);
+        } catch (...) {
+            ::_exit(255);
+        }
+    }
+    ::close(childOut);
+    ::close(childIn);
+    if (pid_ < 0)
+        throw std::runtime_error("fork");
 }
 
 ChildProcess::~ChildProcess()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
-        Wait();
+        ::waitpid(pid_, nullptr, 0);
     }
     CloseInput();
     ::close(out_);
@@ -117,17 +150,25 @@ bool ChildProcess::Running()
 {
     if (pid_ <= 0)
         return false;
-    if (::waitpid(pid_, &status_, WNOHANG) == 0)
+    const pid_t waited = ::waitpid(pid_, &status_, WNOHANG);
+    if (waited == 0)
         return true;
+    if (waited < 0)
+        throw std::runtime_error("waitpid");
     pid_ = -1;
     return false;
 }
 
 int ChildProcess::Wait()
 {
-    if (pid_ > 0)
-        ::waitpid(pid_, &status_, 0);
-    pid_ = -1;
+    if (pid_ > 0) {
+        pid_t waited;
+        while ((waited = ::waitpid(pid_, &status_, 0)) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        if (waited < 0)
+            throw std::runtime_error("waitpid");
+    }
     return status_;
 }
 
