@@ -8,6 +8,7 @@
 #include "StdCtrls.h"
 #include "support/Pdf.h"
 #include "support/PdfPrinter.h"
+#include "support/ChildProcess.h"
 #include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -33,7 +34,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,10 +52,7 @@ namespace {
 
 int PdfPageCount(const fs::path& pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-    info.waitForFinished(30000);
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(OutputOf({"pdfinfo", pdf.string()})).split('\n'))
         if (line.startsWith("Pages:"))
             return line.mid(6).trimmed().toInt();
     return -1;
@@ -247,14 +244,10 @@ TEST_F(PrinterTextTest, ThePendingEventsRunWhileTheJobGoesToThePrinter)
 // The top of each word of a PDF's first page, in points, as pdftotext measures it.
 std::vector<double> WordTops(const fs::path& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                                QStringLiteral("-l"), QStringLiteral("1"),
-                                                QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    process.waitForFinished(30000);
+    const std::string words = OutputOf({"pdftotext", "-bbox", "-f", "1", "-l", "1", pdf.string(), "-"});
     std::vector<double> tops;
     const QRegularExpression word(QStringLiteral("<word [^>]*yMin=\"([0-9.]+)\""));
-    for (auto match = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); match.hasNext();)
+    for (auto match = word.globalMatch(QString::fromStdString(words)); match.hasNext();)
         tops.push_back(match.next().captured(1).toDouble());
     return tops;
 }
@@ -327,12 +320,9 @@ TEST_F(PrinterTextTest, ATextThatExactlyFillsTheRestOfALineStaysOnIt)
 // Every page and every word of a PDF with its box, in points, as pdftotext reads them.
 std::vector<std::string> BoxedWords(const fs::path& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()),
-                                                QStringLiteral("-")});
-    process.waitForFinished(30000);
+    const std::string boxes = OutputOf({"pdftotext", "-bbox", pdf.string(), "-"});
     std::vector<std::string> words;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(boxes).split('\n'))
         if (const QByteArray item = line.trimmed(); item.startsWith("<page ") || item.startsWith("<word "))
             words.push_back(item.toStdString());
     return words;
@@ -647,10 +637,7 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
 // The page box of a PDF's first page in whole points, as pdfinfo reads it: width, height.
 QSize PdfPageBox(const fs::path& pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-    info.waitForFinished(30000);
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(OutputOf({"pdfinfo", pdf.string()})).split('\n'))
         if (line.startsWith("Page size:")) {
             const QList<QByteArray> words = line.mid(10).simplified().split(' ');  // "842 x 595 pts (A4)"
             return words.size() >= 3 ? QSize(std::lround(words[0].toDouble()), std::lround(words[2].toDouble()))

@@ -124,6 +124,20 @@ void ChildProcess::CloseInput()
     in_ = -1;
 }
 
+bool ChildProcess::ReadMore(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd p{out_, POLLIN, 0};
+    if (left.count() < 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        return false;
+    char chunk[256];
+    const ssize_t n = ::read(out_, chunk, sizeof chunk);
+    if (n <= 0)
+        return false;
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+}
+
 std::optional<std::string> ChildProcess::Line(Clock::time_point deadline)
 {
     for (;;) {
@@ -132,16 +146,16 @@ std::optional<std::string> ChildProcess::Line(Clock::time_point deadline)
             buffer_.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd p{out_, POLLIN, 0};
-        if (left.count() < 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        if (!ReadMore(deadline))
             return std::nullopt;
-        char chunk[256];
-        const ssize_t n = ::read(out_, chunk, sizeof chunk);
-        if (n <= 0)
-            return std::nullopt;
-        buffer_.append(chunk, static_cast<std::size_t>(n));
     }
+}
+
+std::string ChildProcess::Output(Clock::time_point deadline)
+{
+    while (ReadMore(deadline)) {
+    }
+    return std::exchange(buffer_, {});
 }
 
 void ChildProcess::Kill() { ::kill(pid_, SIGKILL); }
@@ -192,4 +206,15 @@ bool RunsHere(std::vector<std::string> command)
     } catch (const std::runtime_error&) {
         return false;
     }
+}
+
+std::string OutputOf(std::vector<std::string> command)
+{
+    ChildProcess tool(std::move(command));
+    tool.CloseInput();
+    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(30);
+    std::string output = tool.Output(deadline);
+    if (ChildProcess::Clock::now() < deadline)
+        tool.Wait();  // its output ended with it: what it did is done; else it is killed
+    return output;
 }

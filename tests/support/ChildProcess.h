@@ -28,6 +28,8 @@ public:
 
     // The next line it printed; nothing once the deadline passed or its output ended.
     std::optional<std::string> Line(Clock::time_point deadline);
+    // All it printed until its output ended, or until the deadline where it runs longer.
+    std::string Output(Clock::time_point deadline);
 
     // Ends its standard input, which stays open until then.
     void CloseInput();
@@ -41,6 +43,8 @@ public:
 private:
     // The pipes and the standard error file; the child's ends of its input and output.
     void OpenChannels(int& childIn, int& childOut);
+    // Adds what it printed next to the buffer; false once the deadline passed or its output ended.
+    bool ReadMore(Clock::time_point deadline);
 
     pid_t pid_ = -1;
     int in_ = -1;
@@ -53,3 +57,7 @@ private:
 // Whether a command runs to a good end on this machine: for tests of what a machine may
 // forbid even to root (namespaces, tracing), which are skipped where it does.
 bool RunsHere(std::vector<std::string> command);
+
+// What a tool prints on its standard output, its input closed, once it ended; what it
+// printed within 30 s where it runs longer, and then it is killed.
+std::string OutputOf(std::vector<std::string> command);
