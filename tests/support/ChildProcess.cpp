@@ -90,8 +90,7 @@ ChildProcess::ChildProcess(const std::function<int()>& work)
     if (pid_ == 0) {
         ::close(in_);
         ::close(out_);
-        if (::dup2(childIn, STDIN_FILENO) < 0 || ::dup2(childOut, STDOUT_FILENO) < 0
-            || ::dup2(err_, STDERR_FILENO) < 0)
+        if (::dup2(childIn, STDIN_FILENO) < 0 || ::dup2(childOut, STDOUT_FILENO) < 0)
             ::_exit(255);
         // Never back into the test's own code: the copy ends here, whatever work does.
         try {

@@ -8,17 +8,19 @@
 #include <vector>
 
 // A process a test runs beside itself: its standard input open until the test ends it, its
-// output read line by line, what it wrote to standard error kept aside.
+// output read line by line.
 class ChildProcess {
 public:
     using Clock = std::chrono::steady_clock;
 
     // A program, found as a shell finds it, with the environment of this process and some
-    // variables set anew ("NAME=value"). It starts with every signal at its default action,
-    // whatever this test process ignores, as a program started from a shell does.
+    // variables set anew ("NAME=value"), what it writes to standard error kept aside. It
+    // starts with every signal at its default action, whatever this test process ignores, as
+    // a program started from a shell does.
     explicit ChildProcess(std::vector<std::string> command, const std::vector<std::string>& setEnv = {});
     // Work done in a copy of this process (fork), which exits with what work returned
-    // (0..255), or with 255 where work threw.
+    // (0..255), or with 255 where work threw; what it writes to standard error (a
+    // sanitizer's report too) shows in this process's.
     explicit ChildProcess(const std::function<int()>& work);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -37,7 +39,7 @@ public:
     bool Running();
     // The wait status.
     int Wait();
-    // Everything it wrote to standard error so far.
+    // Everything the program wrote to standard error so far.
     std::string Errors() const;
 
 private:
