@@ -1,14 +1,10 @@
 #include "ArticleFile.h"
 #include "IoError.h"
+#include "support/TempDrive.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,13 +13,6 @@ class DataDrive {
 public:
     DataDrive()
     {
-        std::string pattern = (fs::temp_directory_path() / "articlefile_bench.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        root_ = pattern;
-        fs::create_directory(root_ / "plimsoria");
-        setenv("PLIMSORIA_DRIVE_C", root_.c_str(), 1);
-
         ArticleRecord record;
         ArticleFile file;
         file.CreateEmpty();
@@ -38,10 +27,9 @@ public:
         file.CloseFile();
         file.CheckIo();
     }
-    ~DataDrive() { fs::remove_all(root_); }
 
 private:
-    fs::path root_;
+    const TempDrive drive_;
 };
 
 void ReadingSequence100Records(benchmark::State& state)

@@ -2,6 +2,7 @@
 #include "Win1252.h"
 #include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -27,7 +27,7 @@ constexpr char DataPath[] = "c:\\plimsoria\\Datensatz.txt";
 
 void WriteBytes(const fs::path& path, std::size_t count, char fill = 'x')
 {
-    std::ofstream(path, std::ios::binary) << std::string(count, fill);
+    WriteAll(path, std::string(count, fill));
 }
 
 // Every entry below root with its size, to see that a failed call changed nothing.
@@ -47,20 +47,13 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "files_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         drive_ = root_ / "drive_c";
         fs::create_directories(drive_ / "plimsoria");
         setenv("PLIMSORIA_DRIVE_C", drive_.c_str(), 1);
         cwd_ = fs::current_path();
     }
 
-    void TearDown() override
-    {
-        fs::current_path(cwd_);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::current_path(cwd_); }
 
     // A fresh drive c: of its own for one row of a table.
     fs::path UseDrive(const std::string& name)
@@ -74,7 +67,9 @@ protected:
     ScopedEnv savedDrive_{"PLIMSORIA_DRIVE_C"};
     ScopedEnv savedXdg_{"XDG_DATA_HOME"};
     ScopedEnv savedHome_{"HOME"};
-    fs::path root_, drive_, cwd_;
+    const TempFolder folder_{"files_test"};
+    const fs::path& root_ = folder_.Path();
+    fs::path drive_, cwd_;
 };
 
 // --- Drive c: ---------------------------------------------------------------------------

@@ -2,19 +2,20 @@
 // once; a named drive or one that exists is never touched.
 #include "Files.h"
 #include "FirstStart.h"
+#include "support/ChildProcess.h"
+#include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/SecondUser.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -45,20 +46,17 @@ class FirstStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "first_start_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         unsetenv("PLIMSORIA_DRIVE_C");
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path DefaultDrive() const { return root_ / "data/plimsoria/drive_c"; }
 
     ScopedEnv savedDrive_{"PLIMSORIA_DRIVE_C"};
     ScopedEnv savedXdg_{"XDG_DATA_HOME"};
     ScopedEnv savedHome_{"HOME"};
-    fs::path root_;
+    const TempFolder folder_{"first_start_test"};
+    const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(FirstStart, MakesTheDefaultDriveWithItsFolderOnce)
@@ -117,7 +115,7 @@ TEST_F(FirstStart, NothingIsMadeWhereADriveIsNamedOrTheDefaultOneExistsOrCannotB
         {"a file where the default drive would be",
          [](const fs::path& root) {
              fs::create_directories(root / "data/plimsoria");
-             std::ofstream(root / "data/plimsoria/drive_c") << "x";
+             WriteAll(root / "data/plimsoria/drive_c", "x");
          }},
         {"a link where the default drive would be, to nowhere",
          [](const fs::path& root) {
@@ -126,7 +124,7 @@ TEST_F(FirstStart, NothingIsMadeWhereADriveIsNamedOrTheDefaultOneExistsOrCannotB
          }},
         {"a data folder under a file",
          [](const fs::path& root) {
-             std::ofstream(root / "file") << "x";
+             WriteAll(root / "file", "x");
              setenv("XDG_DATA_HOME", (root / "file/data").c_str(), 1);
          }},
     };
@@ -151,25 +149,19 @@ TEST_F(FirstStart, StartsAtTheSameMomentMakeOneWholeDrive)
         fs::remove_all(root_ / "data");
         int go[2];
         ASSERT_EQ(pipe(go), 0);
-        std::vector<pid_t> children;
-        for (int i = 0; i < 8; ++i) {
-            const pid_t pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
+        std::deque<ChildProcess> children;
+        for (int i = 0; i < 8; ++i)
+            children.emplace_back([&] {
                 char byte;
                 close(go[1]);
                 (void)!read(go[0], &byte, 1);  // all start when the pipe closes
                 Files::CreateDefaultDriveOnFirstStart();
-                const bool whole = fs::is_directory(DefaultDrive() / "plimsoria");
-                _exit(whole ? 0 : 1);
-            }
-            children.push_back(pid);
-        }
+                return fs::is_directory(DefaultDrive() / "plimsoria") ? 0 : 1;
+            });
         close(go[0]);
         close(go[1]);
-        for (const pid_t pid : children) {
-            int status = 0;
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        for (ChildProcess& child : children) {
+            const int status = child.Wait();
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
         }
         EXPECT_EQ(Entries(root_ / "data/plimsoria"),
@@ -207,7 +199,7 @@ TEST_F(FirstStart, MakesItsDriveOnlyWhereNobodyElseCanHavePlantedOrSwapIt)
         fs::create_directories(root_ / "data");
         fs::permissions(root_, static_cast<fs::perms>(0777));  // nobody's "theirs" goes beside it
         fs::permissions(root_ / "data", static_cast<fs::perms>(c.dataHomeMode));
-        std::ofstream(root_ / "secret") << "root only\n";
+        WriteAll(root_ / "secret", "root only\n");
         fs::permissions(root_ / "secret", static_cast<fs::perms>(0600));
         if (!c.planted.empty()) {
             ASSERT_TRUE(RunAsSecondUser({"sh", "-c", "cd " + (root_ / "data").string() + " && " + c.planted}));
@@ -221,8 +213,7 @@ TEST_F(FirstStart, MakesItsDriveOnlyWhereNobodyElseCanHavePlantedOrSwapIt)
         EXPECT_EQ(Files::OpenShared(DataPath, handle), c.code);
         EXPECT_EQ(CreateDataFile(), c.code);
         EXPECT_EQ(Entries(root_), before);
-        std::ifstream secret(root_ / "secret");
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "root only\n");
+        EXPECT_EQ(ReadAll(root_ / "secret"), "root only\n");
     }
 }
 

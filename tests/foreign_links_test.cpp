@@ -5,6 +5,7 @@
 #include "ArticleFile.h"
 #include "Files.h"
 #include "support/ArticleFileChecks.h"
+#include "support/ChildProcess.h"
 #include "support/FilesOnDisk.h"
 #include "support/RecordBytes.h"
 #include "support/ScopedEnv.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <csignal>
@@ -117,7 +117,7 @@ TEST(ForeignLinks, AreFollowedOnlyAsTheKernelsProtectedLinksRuleWould)
             fs::permissions(drive.Root(), static_cast<fs::perms>(0755));
             fs::permissions(drive.Folder(), static_cast<fs::perms>(01777));
             const fs::path target = drive.Root() / ".profile";
-            std::ofstream(target, std::ios::binary) << Secret;
+            WriteAll(target, Secret);
             ASSERT_TRUE(c.plant(drive, target));
             const std::set<std::string> before = Names(drive.Folder());
             const fs::path firstLink = fs::read_symlink(drive.DataFile());
@@ -245,9 +245,9 @@ void RunFolderCases(const FolderCase* begin, const FolderCase* end, bool asSecon
             const Place place{scratch.Root()};
             Mode(place.t, 0755);
             fs::create_directories(place.Folder());
-            std::ofstream(place.Precious(), std::ios::binary) << Secret;
+            WriteAll(place.Precious(), Secret);
             Mode(place.Precious(), 0600);
-            std::ofstream(place.Folder() / "Datensatz.txt", std::ios::binary) << HundredRecordsBytes();
+            WriteAll(place.Folder() / "Datensatz.txt", HundredRecordsBytes());
             ScopedEnv drive("PLIMSORIA_DRIVE_C", place.Drive().string());
             ASSERT_TRUE(c->arrange(place));
             const std::set<std::string> before = Names(place.t);
@@ -281,35 +281,32 @@ TEST(ForeignLinks, ALinkSwappedInBetweenCheckAndOpeningIsNotFollowed)
     fs::permissions(drive.Root(), static_cast<fs::perms>(0755));
     fs::permissions(drive.Folder(), static_cast<fs::perms>(01777));
     const fs::path target = drive.Root() / ".profile";
-    std::ofstream(target, std::ios::binary) << Secret;
+    WriteAll(target, Secret);
     const fs::path folder = drive.Folder();
     const fs::path stop = drive.Root() / "genug";
     ASSERT_TRUE(RunAsSecondUser({"touch", drive.DataFile().string()}));
 
-    const pid_t swapper = ::fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        ::_exit(AsSecondUser([&] {
+    ChildProcess swapper([&] {
+        return AsSecondUser([&] {
             const std::string data = (folder / "Datensatz.txt").string();
             const std::string link = (folder / "link").string(), file = (folder / "file").string();
             while (::access(stop.c_str(), F_OK) != 0) {
                 if (::symlink(target.c_str(), link.c_str()) != 0 || ::rename(link.c_str(), data.c_str()) != 0)
                     return 1;
-                std::ofstream(file, std::ios::binary) << "";
+                WriteAll(file, "");
                 if (::rename(file.c_str(), data.c_str()) != 0)
                     return 1;
             }
             return 0;
-        }));
-    }
+        });
+    });
     for (int k = 0; k < 20000; ++k) {
         int handle = Files::NoHandle;
         if (Files::CreateShared("c:\\plimsoria\\Datensatz.txt", handle) == 0)
             Files::Close(handle);
     }
-    std::ofstream(stop) << "";
-    int status = 0;
-    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+    WriteAll(stop, "");
+    const int status = swapper.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the swaps failed";
     EXPECT_EQ(ReadAll(target), Secret);
 }

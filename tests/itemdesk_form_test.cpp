@@ -29,7 +29,6 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -585,11 +584,11 @@ TEST_F(ItemDesk, FailedLoadsShowTheirMessage)
         {"missing folder, a Datensatz.txt in the current folder",
          [](const TempDrive& d) {
              fs::remove_all(d.Folder());
-             std::ofstream("datensatz.TXT") << FileOf(1);
+             WriteAll("datensatz.TXT", FileOf(1));
          },
          BadName, false, false},
         {"a Datensatz.txt only in the current folder",
-         [](const TempDrive&) { std::ofstream("DATENSATZ.txt") << FileOf(1); }, NotFound, false, true},
+         [](const TempDrive&) { WriteAll("DATENSATZ.txt", FileOf(1)); }, NotFound, false, true},
         {"read-only data file",
          [](const TempDrive& d) {
              d.WriteDataFile(FileOf(2));
@@ -619,7 +618,7 @@ TEST_F(ItemDesk, FailedLoadsShowTheirMessage)
 
 TEST_F(ItemDesk, AFileOnlyInTheCurrentFolderIsCreatedByTheNextSave)
 {
-    std::ofstream("Datensatz.txt") << FileOf(1);
+    WriteAll("Datensatz.txt", FileOf(1));
     TForm1 form;
     ShowAndSettle(form);
     ASSERT_EQ(boxes_.texts, std::vector<std::string>{NotFound});
@@ -675,7 +674,7 @@ TEST_F(ItemDesk, ASaveThroughAnotherUsersLinkIsRefused)
         GTEST_SKIP() << "needs root and the user nobody";
     fs::permissions(drive_.Root(), static_cast<fs::perms>(0755));
     const fs::path rootsFile = drive_.Root() / ".bashrc";
-    std::ofstream(rootsFile) << "alias ll='ls -l'\n";
+    WriteAll(rootsFile, "alias ll='ls -l'\n");
     drive_.WriteDataFile(FileOf(3));
     TForm1 form;
     ShowAndSettle(form);
@@ -687,8 +686,7 @@ TEST_F(ItemDesk, ASaveThroughAnotherUsersLinkIsRefused)
 
     EXPECT_EQ(boxes_.texts, std::vector<std::string>{Refused});
     EXPECT_EQ(Names(drive_.Folder()), std::set<std::string>{"Datensatz.txt"});
-    std::ifstream in(rootsFile);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "alias ll='ls -l'\n")
+    EXPECT_TRUE(ReadAll(rootsFile) == "alias ll='ls -l'\n")
         << "the save wrote root's file";
     EXPECT_EQ(form.StringGrid1.Cell(Column(ArticleField::description), 1), "neu");
     EXPECT_TRUE(form.StringGrid1.Edited());
@@ -700,7 +698,7 @@ TEST_F(ItemDesk, SaveKeepsTheFilesNameCaseAndPermissionBits)
 {
     fs::rename(drive_.Folder(), drive_.Root() / "PlimSoria");
     const fs::path file = drive_.Root() / "PlimSoria" / "DATENSATZ.TXT";
-    std::ofstream(file, std::ios::binary) << FileOf(2);
+    WriteAll(file, FileOf(2));
     fs::permissions(file, static_cast<fs::perms>(0640));
     TForm1 form;
     ShowAndSettle(form);
@@ -713,9 +711,7 @@ TEST_F(ItemDesk, SaveKeepsTheFilesNameCaseAndPermissionBits)
     EXPECT_EQ(Names(drive_.Root() / "PlimSoria"), std::set<std::string>{"DATENSATZ.TXT"});
     EXPECT_EQ(ModeOf(file), 0640u);
     EXPECT_EQ(fs::file_size(file), SavedFileSize);
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes.substr(2 * RecordSize, RecordSize), RecordBytes({"333"}, ' '));
+    EXPECT_EQ(ReadAll(file).substr(2 * RecordSize, RecordSize), RecordBytes({"333"}, ' '));
 }
 
 // A full device, two real ways: a tmpfs of a few pages runs out of space (ENOSPC); the
@@ -736,7 +732,7 @@ bool SmallTmpfs(const TempDrive& d, const std::string& old)
     if (::mount("tmpfs", d.Folder().c_str(), "tmpfs", 0, "size=32k") != 0)
         return false;
     d.WriteDataFile(old);
-    std::ofstream(d.Folder() / "ballast", std::ios::binary) << std::string(3 * 4096, 'b');
+    WriteAll(d.Folder() / "ballast", std::string(3 * 4096, 'b'));
     return true;
 }
 

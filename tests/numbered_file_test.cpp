@@ -2,7 +2,9 @@
 // answers there, EINVAL): the hard link takes the name instead, never over an existing file,
 // and the private name goes.
 #include "NumberedFile.h"
+#include "support/ChildProcess.h"
 #include "support/FilesOnDisk.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +54,12 @@ TEST(NumberedFile, WhereRenameCannotRefuseToReplaceAHardLinkPublishesItAndThePri
 {
     if (ThisArchitecture == 0)
         GTEST_SKIP() << "no system call filter written for this architecture";
-    std::string pattern = (fs::temp_directory_path() / "numbered-file.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const TempFolder temp("numbered-file");
+    const fs::path& folder = temp.Path();
     WriteAll(folder / "Beleg-0001.pdf", "erster");
 
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    // Each end is _exit: the file's own end must not tidy up what Publish left.
+    ChildProcess child([&]() -> int {
         if (!RenameCannotRefuseToReplace())
             ::_exit(2);
         Files::NumberedFile file;
@@ -69,14 +69,12 @@ TEST(NumberedFile, WhereRenameCannotRefuseToReplaceAHardLinkPublishesItAndThePri
         std::string path;
         const int code = file.Publish("Beleg-", ".pdf", number, path);
         ::_exit(code == 0 && path == (folder / "Beleg-0002.pdf").string() && number == 3 ? 0 : 4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    });
+    const int status = child.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(Names(folder), (std::set<std::string>{"Beleg-0001.pdf", "Beleg-0002.pdf"}));
     EXPECT_EQ(ReadAll(folder / "Beleg-0001.pdf"), "erster");
     EXPECT_EQ(ReadAll(folder / "Beleg-0002.pdf"), "zweiter");
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "support/GuiTest.h"
 #include "support/Pdf.h"
 #include "support/PdfPrinter.h"
+#include "support/ChildProcess.h"
+#include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <cmath>
 #include <functional>
@@ -32,7 +35,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -40,7 +42,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -52,10 +53,7 @@ namespace {
 
 int PdfPageCount(const fs::path& pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-    info.waitForFinished(30000);
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(OutputOf({"pdfinfo", pdf.string()})).split('\n'))
         if (line.startsWith("Pages:"))
             return line.mid(6).trimmed().toInt();
     return -1;
@@ -65,9 +63,6 @@ class PrinterTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "printertext.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         pdf_.emplace(dir_);
         Choose(1);
         pageBefore_ = Printer().Device().pageLayout();
@@ -78,7 +73,6 @@ protected:
         // test starts from the page this one found.
         Printer().Device().setPageLayout(pageBefore_);
         pdf_.reset();
-        fs::remove_all(dir_);
     }
 
     // Chooses the "PDF-Datei" printer as a user would in the print dialog.
@@ -104,7 +98,8 @@ protected:
         channel_.Close();
     }
 
-    fs::path dir_;
+    const TempFolder folder_{"printertext"};
+    const fs::path& dir_ = folder_.Path();
     std::optional<PdfPrinter> pdf_;
     QPageLayout pageBefore_;
     TForm form_;
@@ -196,12 +191,11 @@ TEST_F(PrinterTextTest, NoReceiptOverwritesAnotherOneNotEvenAfter9999)
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "Beleg-%04d.pdf", n);
-        std::ofstream(dir_ / name) << "alt";
+        WriteAll(dir_ / name, "alt");
     }
     PrintLines(1);
     EXPECT_EQ(fs::path(channel_.OutputFile()).filename(), "Beleg-10000.pdf");
-    std::ifstream first(dir_ / "Beleg-0001.pdf");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "alt");
+    EXPECT_EQ(ReadAll(dir_ / "Beleg-0001.pdf"), "alt");
 }
 
 TEST_F(PrinterTextTest, AnOpenJobRefusesASecondOne)
@@ -259,14 +253,10 @@ TEST_F(PrinterTextTest, ThePendingEventsRunWhileTheJobGoesToThePrinter)
 // The top of each word of a PDF's first page, in points, as pdftotext measures it.
 std::vector<double> WordTops(const fs::path& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                                QStringLiteral("-l"), QStringLiteral("1"),
-                                                QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    process.waitForFinished(30000);
+    const std::string words = OutputOf({"pdftotext", "-bbox", "-f", "1", "-l", "1", pdf.string(), "-"});
     std::vector<double> tops;
     const QRegularExpression word(QStringLiteral("<word [^>]*yMin=\"([0-9.]+)\""));
-    for (auto match = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); match.hasNext();)
+    for (auto match = word.globalMatch(QString::fromStdString(words)); match.hasNext();)
         tops.push_back(match.next().captured(1).toDouble());
     return tops;
 }
@@ -339,12 +329,9 @@ TEST_F(PrinterTextTest, ATextThatExactlyFillsTheRestOfALineStaysOnIt)
 // Every page and every word of a PDF with its box, in points, as pdftotext reads them.
 std::vector<std::string> BoxedWords(const fs::path& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()),
-                                                QStringLiteral("-")});
-    process.waitForFinished(30000);
+    const std::string boxes = OutputOf({"pdftotext", "-bbox", pdf.string(), "-"});
     std::vector<std::string> words;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(boxes).split('\n'))
         if (const QByteArray item = line.trimmed(); item.startsWith("<page ") || item.startsWith("<word "))
             words.push_back(item.toStdString());
     return words;
@@ -463,15 +450,6 @@ TEST_F(PrinterTextTest, EachTextIsDrawnWhereDrawingItOnItsOwnPutsIt)
 
 // --- A receipt's file under faults and in hostile folders ---------------------------------
 
-// What a job on a folder left behind: every name in it, hidden ones included.
-std::set<std::string> NamesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 class PrinterTextFaults : public PrinterTextTest {
 protected:
     void TearDown() override
@@ -508,11 +486,11 @@ TEST_F(PrinterTextFaults, AFileThatCannotBeWrittenWholeIsNoReceiptAndLeavesNothi
         ASSERT_EQ(::mount("tmpfs", dir_.c_str(), "tmpfs", c.options[0] == 'r' ? MS_RDONLY : 0,
                           c.options[0] == 'r' ? "" : c.options), 0);
         EXPECT_EQ(FailureOfAJob(), c.message);
-        EXPECT_TRUE(NamesIn(dir_).empty());
+        EXPECT_TRUE(Names(dir_).empty());
         EXPECT_TRUE(channel_.OutputFile().empty());
         ::umount2(dir_.c_str(), MNT_DETACH);
         EXPECT_EQ(FailureOfAJob(), "");  // the printer takes the next job
-        EXPECT_EQ(NamesIn(dir_), std::set<std::string>{fs::path(channel_.OutputFile()).filename()});
+        EXPECT_EQ(Names(dir_), std::set<std::string>{fs::path(channel_.OutputFile()).filename()});
         fs::remove(channel_.OutputFile());
     }
 }
@@ -520,7 +498,7 @@ TEST_F(PrinterTextFaults, AFileThatCannotBeWrittenWholeIsNoReceiptAndLeavesNothi
 TEST_F(PrinterTextFaults, NoLinkPlantedInTheFolderIsFollowed)
 {
     const fs::path victim = dir_.parent_path() / (dir_.filename().string() + "-fremd");
-    std::ofstream(victim) << "fremd";
+    WriteAll(victim, "fremd");
     // A link at the first receipt's name and at each private name this process would take.
     fs::create_symlink(victim, dir_ / "Beleg-0001.pdf");
     for (int serial = 0; serial < 64; ++serial)
@@ -529,9 +507,8 @@ TEST_F(PrinterTextFaults, NoLinkPlantedInTheFolderIsFollowed)
     EXPECT_EQ(FailureOfAJob(), "");
     EXPECT_EQ(fs::path(channel_.OutputFile()).filename(), "Beleg-0002.pdf");
     EXPECT_FALSE(fs::is_symlink(channel_.OutputFile()));
-    std::ifstream in(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fremd");
-    EXPECT_EQ(NamesIn(dir_).size(), 66u);  // the 65 links and the receipt, nothing else
+    EXPECT_EQ(ReadAll(victim), "fremd");
+    EXPECT_EQ(Names(dir_).size(), 66u);  // the 65 links and the receipt, nothing else
     fs::remove(victim);
 }
 
@@ -543,24 +520,13 @@ TEST_F(PrinterTextTest, AFolderWhoseNameIsNoUtf8IsOfferedAndPrintedTo)
     EXPECT_EQ(PdfFolder(), odd.string());
     PrintLines(1);
     EXPECT_EQ(channel_.OutputFile(), (odd / "Beleg-0001.pdf").string());
-    std::ifstream pdf(odd / "Beleg-0001.pdf", std::ios::binary);
-    std::string head(5, '\0');
-    pdf.read(head.data(), 5);
-    EXPECT_EQ(head, "%PDF-");
+    EXPECT_EQ(ReadAll(odd / "Beleg-0001.pdf").substr(0, 5), "%PDF-");
 }
 
 // A user's home folder of its own, without PLIMSORIA_PDF_DIR, for as long as it lives.
 struct FreshHome {
-    FreshHome() : home(MadeTemporaryFolder()) {}
-    ~FreshHome() { fs::remove_all(home); }
-    static fs::path MadeTemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "printertext-home.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp");
-        return pattern;
-    }
-    const fs::path home;
+    const TempFolder folder{"printertext-home"};
+    const fs::path& home = folder.Path();
     const ScopedEnv noFolder{"PLIMSORIA_PDF_DIR", std::nullopt};
     const ScopedEnv homeSetting{"HOME", home.string()};
     const ScopedEnv config{"XDG_CONFIG_HOME", (home / ".config").string()};
@@ -679,10 +645,7 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
 // The page box of a PDF's first page in whole points, as pdfinfo reads it: width, height.
 QSize PdfPageBox(const fs::path& pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-    info.waitForFinished(30000);
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(OutputOf({"pdfinfo", pdf.string()})).split('\n'))
         if (line.startsWith("Page size:")) {
             const QList<QByteArray> words = line.mid(10).simplified().split(' ');  // "842 x 595 pts (A4)"
             return words.size() >= 3 ? QSize(std::lround(words[0].toDouble()), std::lround(words[2].toDouble()))

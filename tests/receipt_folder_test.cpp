@@ -12,31 +12,21 @@
 #include "support/PdfPrinter.h"
 #include "support/ScopedEnv.h"
 #include "support/SecondUser.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path MadeTemporaryFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "receipt-folder.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
 
 void Mode(const fs::path& path, unsigned mode) { fs::permissions(path, static_cast<fs::perms>(mode)); }
 
@@ -78,8 +68,8 @@ std::set<std::string> Tree(const fs::path& root)
 // A home of its own that all may enter, its documents folder and no PLIMSORIA_PDF_DIR.
 struct Home {
     Home() { Mode(home, 0755); fs::create_directory(documents); }
-    ~Home() { fs::remove_all(home); }
-    const fs::path home = MadeTemporaryFolder();
+    const TempFolder folder{"receipt-folder"};
+    const fs::path& home = folder.Path();
     const fs::path documents = home / "Documents";
     const ScopedEnv noFolder{"PLIMSORIA_PDF_DIR", std::nullopt};
     const ScopedEnv homeSetting{"HOME", home.string()};
@@ -138,7 +128,8 @@ TEST(ReceiptFolder, IsReachedByTheTrustRule)
 // A mistyped or new PLIMSORIA_PDF_DIR: made with the first receipt where its parent is there.
 TEST(ReceiptFolder, ANamedFolderNotThereYetIsMadeWithTheFirstReceipt)
 {
-    const fs::path dir = MadeTemporaryFolder();
+    const TempFolder temp("receipt-folder");
+    const fs::path& dir = temp.Path();
     {
         const ScopedEnv named{"PLIMSORIA_PDF_DIR", (dir / "Kasse1").string()};
         const auto names = PrinterNames();
@@ -152,17 +143,17 @@ TEST(ReceiptFolder, ANamedFolderNotThereYetIsMadeWithTheFirstReceipt)
         const ScopedEnv named{"PLIMSORIA_PDF_DIR", (dir / "fehlt/Kasse1").string()};
         EXPECT_EQ(PdfFolder(), "");  // no parent: no "PDF-Datei"
     }
-    fs::remove_all(dir);
 }
 
 // Hidden files of receipts: one of a till killed long ago goes with the next receipt; a young
 // one, or one a running till holds, stays.
 TEST(ReceiptFolder, LeftoversOfKilledTillsGoWithTheNextReceipt)
 {
-    const fs::path dir = MadeTemporaryFolder();
+    const TempFolder temp("receipt-folder");
+    const fs::path& dir = temp.Path();
     const PdfPrinter printer(dir);
     const auto aged = [&](const std::string& name, std::chrono::seconds age) {
-        std::ofstream(dir / name) << "%PDF-halb";
+        WriteAll(dir / name, "%PDF-halb");
         fs::last_write_time(dir / name, fs::file_time_type::clock::now() - age);
     };
     aged(".neu-1-0", std::chrono::minutes(10));
@@ -180,13 +171,13 @@ TEST(ReceiptFolder, LeftoversOfKilledTillsGoWithTheNextReceipt)
     EXPECT_EQ(PrintOneReceipt(file), "");
     ::close(held);
     EXPECT_EQ(Names(dir), (std::set<std::string>{".neu-2-0", ".neu-3-0", ".neu-4-0", "Beleg-0001.pdf"}));
-    fs::remove_all(dir);
 }
 
 // A receipt is readable by all, as files are made under the usual umask.
 TEST(ReceiptFolder, AReceiptIsMadeWithMode0644UnderUmask022)
 {
-    const fs::path dir = MadeTemporaryFolder();
+    const TempFolder temp("receipt-folder");
+    const fs::path& dir = temp.Path();
     const PdfPrinter printer(dir);
     const mode_t saved = ::umask(022);
     std::string file;
@@ -194,7 +185,6 @@ TEST(ReceiptFolder, AReceiptIsMadeWithMode0644UnderUmask022)
     ::umask(saved);
     ASSERT_EQ(failure, "");
     EXPECT_EQ(ModeOf(file), 0644u);
-    fs::remove_all(dir);
 }
 
 }  // namespace

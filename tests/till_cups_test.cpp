@@ -5,6 +5,7 @@
 #include "Printers.h"
 #include "SaleColumns.h"
 #include "support/GuiTest.h"
+#include "support/FilesOnDisk.h"
 #include "support/Pdf.h"
 #include "support/PrivateCups.h"
 #include "support/ScanWhilePrinting.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -57,7 +57,7 @@ TEST(TillThroughCups, TheReceiptReachesThePrintQueue)
     // Something else prints meanwhile, later than the receipt: it is not taken for the receipt.
     const int otherJobsBefore = PrivateCups::CompletedJobs("Bon");
     const fs::path other = drive.Root() / "anderer-auftrag.txt";
-    std::ofstream(other) << "Anderer Auftrag\n";
+    WriteAll(other, "Anderer Auftrag\n");
     PrivateCups::Tool(QStringLiteral("lp"), {QStringLiteral("-d"), QStringLiteral("Bon"), QString::fromStdString(other.string())});
     ASSERT_TRUE(PrivateCups::AwaitCompletedJobs("PDF", jobsBefore + 1)) << "no job done by the print queue";
     ASSERT_TRUE(PrivateCups::AwaitCompletedJobs("Bon", otherJobsBefore + 1)) << "the other job was not printed";

@@ -5,6 +5,7 @@
 #include "Printers.h"
 #include "SaleColumns.h"
 #include "support/GuiTest.h"
+#include "support/FilesOnDisk.h"
 #include "support/PdfPrinter.h"
 #include "support/ScanWhilePrinting.h"
 #include "support/TillStart.h"
@@ -18,7 +19,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -255,7 +255,7 @@ TEST_F(TillReceipt, AReceiptFailingEarlyKeepsEveryLineForTheNext)
         {"at the opening: a file is where the printer's folder was",
          [&] {
              fs::remove(folder);
-             std::ofstream(folder) << "x";
+             WriteAll(folder, "x");
          },
          [&] {
              fs::remove(folder);
@@ -382,7 +382,7 @@ TEST_F(TillReceipt, AnotherPrinterThatIsGoneCannotBeOpened)
     auto form = StartTill({"2.5"});
     Scan(*form, Code(1));
     fs::remove(pdf_.Folder());  // the chosen "PDF-Datei" printer's folder is gone: a file is there
-    std::ofstream(pdf_.Folder()) << "x";
+    WriteAll(pdf_.Folder(), "x");
     ClickTotal(*form);
     EXPECT_EQ(boxes_.texts, Lines{"Ausgew\xE4hlter Drucker ist ung\xFCltig."});
     EXPECT_EQ(form->SaleStateForTests().CurrentRow, 1);

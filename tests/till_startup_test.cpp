@@ -3,6 +3,7 @@
 #include "Printers.h"
 #include "SaleColumns.h"
 #include "StdCtrls.h"
+#include "support/FilesOnDisk.h"
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/RecordBytes.h"
@@ -19,7 +20,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -170,7 +170,7 @@ TEST_F(TillStartup, WithoutAReceiptFolderTheStartSaysThereIsNoDefaultPrinter)
         fs::create_directories(home);
         if (!c.file.empty()) {
             fs::create_directories(c.file.parent_path());
-            std::ofstream(c.file) << "kein Ordner";
+            WriteAll(c.file, "kein Ordner");
         }
         const ScopedEnv homeSetting{"HOME", home.string()};
         const ScopedEnv config{"XDG_CONFIG_HOME", (home / ".config").string()};

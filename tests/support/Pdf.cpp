@@ -1,9 +1,7 @@
 #include "Pdf.h"
 
+#include "ChildProcess.h"
 #include "Win1252.h"
-
-#include <QProcess>
-#include <QString>
 
 #include <sstream>
 
@@ -28,11 +26,7 @@ std::string Normalised(const std::string& line)
 
 std::vector<std::string> PdfTextLines(const std::filesystem::path& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    process.waitForFinished(30000);
-    std::istringstream text(process.readAllStandardOutput().toStdString());
+    std::istringstream text(OutputOf({"pdftotext", "-layout", pdf.string(), "-"}));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);)
         if (std::string trimmed = Normalised(line); !trimmed.empty())

@@ -1,9 +1,9 @@
 #include "PrivateCups.h"
 
+#include "ChildProcess.h"
 #include "Pdf.h"
 
 #include <QDeadlineTimer>
-#include <QProcess>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,10 +15,10 @@ bool Running() { return std::getenv("CUPS_SERVER") != nullptr && std::getenv("PR
 
 QString Tool(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    std::vector<std::string> command = {program.toStdString()};
+    for (const QString& argument : arguments)
+        command.push_back(argument.toStdString());
+    return QString::fromStdString(OutputOf(std::move(command)));
 }
 
 int CompletedJobs(const std::string& queue)

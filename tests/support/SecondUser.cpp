@@ -1,12 +1,13 @@
 #include "SecondUser.h"
 
+#include "ChildProcess.h"
+
 #include <grp.h>
+#include <iostream>
 #include <pwd.h>
-#include <spawn.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -24,15 +25,18 @@ bool RunAsSecondUser(const std::vector<std::string>& command)
 {
     std::vector<std::string> words = {"runuser", "-u", "nobody", "--"};
     words.insert(words.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    try {
+        ChildProcess process(std::move(words));
+        process.CloseInput();
+        const int status = process.Wait();
+        const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!succeeded)
+            std::cerr << process.Errors();
+        return succeeded;
+    } catch (const std::runtime_error& e) {
+        std::cerr << e.what() << '\n';
         return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 }
 
 bool PlantLinkAsSecondUser(const std::filesystem::path& target, const std::filesystem::path& link)
@@ -47,16 +51,13 @@ int AsSecondUser(const std::function<int()>& work)
         return -1;
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
+    ChildProcess child([&] {
         if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
-            ::_exit(255);
-        ::_exit(work() & 0xff);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+            return 255;
+        return work();
+    });
+    const int status = child.Wait();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
 }

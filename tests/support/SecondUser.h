@@ -13,7 +13,8 @@ bool SecondUserAvailable();
 unsigned SecondUserId();
 unsigned SecondUserGroup();
 
-// Runs a command as the second user (runuser); true when it ran and succeeded.
+// Runs a command as the second user (runuser); true when it ran and succeeded, else what it
+// wrote to standard error goes to this one's.
 bool RunAsSecondUser(const std::vector<std::string>& command);
 
 // A symbolic link that the second user plants at link, pointing to target.

@@ -2,9 +2,9 @@
 
 #include "ArticleRecord.h"
 #include "ScopedEnv.h"
+#include "TempFolder.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +13,9 @@
 class TempDrive {
 public:
     TempDrive();
-    ~TempDrive();
-    TempDrive(const TempDrive&) = delete;
-    TempDrive& operator=(const TempDrive&) = delete;
 
-    const std::filesystem::path& Root() const { return root_; }
-    std::filesystem::path Folder() const { return root_ / "plimsoria"; }
+    const std::filesystem::path& Root() const { return root_.Path(); }
+    std::filesystem::path Folder() const { return Root() / "plimsoria"; }
     std::filesystem::path DataFile() const { return Folder() / "Datensatz.txt"; }
 
     void WriteDataFile(const std::string& bytes) const;
@@ -26,8 +23,8 @@ public:
     std::string ReadDataFile() const;
 
 private:
-    std::filesystem::path root_;
-    std::optional<ScopedEnv> driveSetting_;
+    TempFolder root_{"plimsoria-drive"};
+    ScopedEnv driveSetting_{"PLIMSORIA_DRIVE_C", Root().string()};
 };
 
 // An article with the fields the till uses.
