@@ -6,6 +6,9 @@
 function(plimsoria_install_program program id)
   set(desktop ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
   set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+  # Built with the installed library path already: CMake's room for it would otherwise be
+  # empty entries, which the loader reads as the current folder.
+  set_target_properties(${program} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${program})
   install(FILES ${desktop}/${id}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${program})

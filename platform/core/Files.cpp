@@ -54,16 +54,18 @@ std::string Join(const std::string& dir, std::string_view name)
     return out;
 }
 
-// The entry of dir that the Windows-1252 name denotes: the exact name first, else the
-// case-insensitive match that comes first in byte order. The match's lstat goes to info
-// (all zero where it cannot be had): what the entry is, is the caller's next question.
-std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name, struct stat& info)
+// The entry of the walked folder that the Windows-1252 name denotes: the exact name first,
+// else the case-insensitive match that comes first in byte order. The match's lstat goes to
+// info (all zero where it cannot be had): what the entry is, is the caller's next question.
+// Entries are looked at from the folder's descriptor, so the path is not walked again.
+std::optional<std::string> MatchEntry(const WalkedFolder& folder, std::string_view name, struct stat& info)
 {
     std::string exact = Win1252::ToUtf8(name);
-    if (::lstat(Join(dir, exact).c_str(), &info) == 0)
+    if (::fstatat(folder.Descriptor(), exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return exact;
     info = {};
 
+    const std::string& dir = folder.Path();
     DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
     if (listing == nullptr)
         return std::nullopt;
@@ -78,7 +80,7 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
             best = std::string(candidate);
     }
     ::closedir(listing);
-    if (best && ::lstat(Join(dir, *best).c_str(), &info) != 0)
+    if (best && ::fstatat(folder.Descriptor(), best->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         info = {};
     return best;
 }
@@ -163,7 +165,7 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat
             continue;
         if (pending) {
             struct stat st {};
-            const auto found = MatchEntry(folder.Path(), *pending, st);
+            const auto found = MatchEntry(folder, *pending, st);
             if (!found)
                 return PathNotFound;
             if (const int code = folder.Enter(*found); code != 0)
@@ -179,7 +181,7 @@ int ResolvePath(std::string_view windowsPath, std::string& hostPath, struct stat
             entry = {};
         return 0;
     }
-    const auto found = MatchEntry(dir, *pending, entry);
+    const auto found = MatchEntry(folder, *pending, entry);
     hostPath = Join(dir, found ? *found : Win1252::ToUtf8(*pending));
     return 0;
 }

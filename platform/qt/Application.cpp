@@ -5,7 +5,6 @@
 #include "Form.h"
 #include "GermanQt.h"
 #include "Graphics.h"
-#include "Printers.h"
 #include "QtText.h"
 #include "ScanKeyGuard.h"
 #include "TypingHold.h"
@@ -84,7 +83,6 @@ void WriteToStandardError(const std::string& caption, const char* message) noexc
 
 struct TApplication::State {
     std::unique_ptr<QApplication> qt;
-    std::unique_ptr<TPrinter> printer;  // made on first use
     QTranslator germanQt;
     LocaleWatcher localeWatcher;
     std::string title;
@@ -250,10 +248,3 @@ void TApplication::SetQuestionSink(QuestionSink sink) { state_->questionSink = s
 void TApplication::SetPrintDialogSink(PrintDialogSink sink) { state_->printDialogSink = std::move(sink); }
 
 const TApplication::PrintDialogSink& TApplication::GetPrintDialogSink() const { return state_->printDialogSink; }
-
-TPrinter& TApplication::Printer()
-{
-    if (!state_->printer)
-        state_->printer.reset(new TPrinter());  // the system's default is read when first asked for
-    return *state_->printer;
-}

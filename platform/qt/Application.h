@@ -85,6 +85,9 @@ private:
 
     struct State;
     std::unique_ptr<State> state_;
+    // Made on first use, in its own file: a program that never prints links no printing.
+    // Declared after state_, so it goes before Qt.
+    std::shared_ptr<TPrinter> printer_;
 };
 
 // The one application object of the program, valid while it lives.

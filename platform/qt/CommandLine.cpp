@@ -28,6 +28,9 @@ bool HasDisplay()
 std::optional<int> EndsOnCommandLine(int argc, char** argv, const char* description,
                                      const char* version)
 {
+    // Nothing to read and a display to start on: the line has nothing to say.
+    if (argc <= 1 && HasDisplay())
+        return std::nullopt;
     // A core application reads the line and speaks German without needing a display.
     QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromUtf8(version));
