@@ -9,6 +9,7 @@
 #include "support/GuiTest.h"
 #include "support/Pdf.h"
 #include "support/PdfPrinter.h"
+#include "support/RealPrintDialog.h"
 #include "support/ChildProcess.h"
 #include "support/FilesOnDisk.h"
 #include "support/ScopedEnv.h"
@@ -18,12 +19,10 @@
 #include <functional>
 #include <stdexcept>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLayout>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QSpinBox>
 #include <QPushButton>
@@ -562,51 +561,17 @@ TEST(PdfPrinterOfTheDocuments, IsAlwaysOfferedAndMakesItsFolderOnFirstUse)
     EXPECT_EQ(PdfTextLines(receipts / "Beleg-0001.pdf"), Normalised({"Zeile 1"}));
 }
 
-// Runs a check on the print dialog once it is shown and tailored, then lets it close.
-void WhenTheDialogIsShown(std::function<void(QPrintDialog*)> check)
-{
-    // The dialog's tailoring is queued before it is shown, so a second hop comes after it.
-    QTimer::singleShot(0, [check = std::move(check)] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [check] {
-                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr) {
-                    ADD_FAILURE() << "no print dialog is shown";
-                    return;
-                }
-                // A box of Qt's own over the dialog (a refused file name) fails the check and goes.
-                auto* watch = new QTimer(dialog);
-                QObject::connect(watch, &QTimer::timeout, dialog, [dialog] {
-                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                        box != nullptr && box != static_cast<QWidget*>(dialog)) {
-                        ADD_FAILURE() << "the dialog refused: " << box->text().toStdString();
-                        box->reject();
-                    }
-                });
-                watch->start(50);
-                check(dialog);
-                QCoreApplication::processEvents();
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the dialog did not print";
-                    dialog->reject();
-                }
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 // The real print dialog, as the till shows it at start.
 TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
 {
     Application->SetPrintDialogSink(nullptr);
     bool inspected = false;
-    WhenTheDialogIsShown([&inspected](QPrintDialog* dialog) {
+    WhenThePrintDialogIsShown([&inspected](QPrintDialog& dialog) {
         // That Qt still names its parts as the tailoring finds them is QtPrintDialogParts' test.
-        auto* copies = dialog->findChild<QSpinBox*>(QString::fromLatin1(QtPrintDialogPart::Copies));
+        auto* copies = dialog.findChild<QSpinBox*>(QString::fromLatin1(QtPrintDialogPart::Copies));
         ASSERT_NE(copies, nullptr) << "Qt's print dialog has no copies field \"copies\" any more";
         EXPECT_EQ(copies->maximum(), MaxCopies);
-        auto* box = dialog->findChild<QDialogButtonBox*>();
+        auto* box = dialog.findChild<QDialogButtonBox*>();
         ASSERT_NE(box, nullptr);
         QPushButton* settings = nullptr;
         for (QAbstractButton* button : box->buttons())
@@ -615,15 +580,15 @@ TEST_F(PrinterTextTest, ThePrintDialogPrintsWholeReceiptsAndReturnPrints)
         ASSERT_NE(settings, nullptr) << "Qt's print dialog has no button that folds its settings out";
 
         // Folded, the dialog ends just below its buttons: no strip of the hidden settings shows.
-        const auto spaceBelowButtons = [dialog, box] {
-            return dialog->height() - box->mapTo(dialog, QPoint(0, box->height())).y();
+        const auto spaceBelowButtons = [&dialog, box] {
+            return dialog.height() - box->mapTo(&dialog, QPoint(0, box->height())).y();
         };
-        const int margin = dialog->layout()->contentsMargins().bottom();
+        const int margin = dialog.layout()->contentsMargins().bottom();
         EXPECT_EQ(spaceBelowButtons(), margin) << "when first shown";
         settings->click();
         QCoreApplication::processEvents();
-        for (QRadioButton* choice : dialog->findChildren<QRadioButton*>()) {
-            if (choice->isVisibleTo(dialog) && choice->isEnabled()) {
+        for (QRadioButton* choice : dialog.findChildren<QRadioButton*>()) {
+            if (choice->isVisibleTo(&dialog) && choice->isEnabled()) {
                 EXPECT_NE(choice->parentWidget()->objectName(), QString::fromLatin1(QtPrintDialogPart::PageRanges))
                     << "a page range can be chosen: " << choice->text().toStdString();
             }
@@ -670,12 +635,12 @@ TEST_F(PrinterTextTest, ThePageChosenInTheDialogIsThePageOfTheFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WhenTheDialogIsShown([&c](QPrintDialog* dialog) {
-            auto* printers = dialog->findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
+        WhenThePrintDialogIsShown([&c](QPrintDialog& dialog) {
+            auto* printers = dialog.findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
             ASSERT_NE(printers, nullptr);
             printers->setCurrentIndex(printers->count() - 1);
-            dialog->printer()->setPageLayout(QPageLayout(QPageSize(c.size), c.orientation, QMarginsF()));
-            QTest::keyClick(dialog, Qt::Key_Return);
+            dialog.printer()->setPageLayout(QPageLayout(QPageSize(c.size), c.orientation, QMarginsF()));
+            QTest::keyClick(&dialog, Qt::Key_Return);
         });
         ASSERT_TRUE(TPrintDialog(owner_).Execute());
         PrintLines(1);
@@ -691,12 +656,12 @@ TEST(PdfPrinterOfTheDocuments, TheRealDialogPrintsToItBeforeItsFolderIsMade)
     const fs::path& home = fresh.home;
     Application->SetPrintDialogSink(nullptr);
 
-    WhenTheDialogIsShown([](QPrintDialog* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
+    WhenThePrintDialogIsShown([](QPrintDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>(QString::fromLatin1(QtPrintDialogPart::Printers));
         ASSERT_NE(printers, nullptr);
         printers->setCurrentIndex(printers->count() - 1);  // as a user picks "PDF-Datei"
         EXPECT_EQ(printers->currentText(), QString::fromLatin1(PdfPrinterName));
-        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Return);
     });
     TForm owner;
     TLabel label(owner);

@@ -10,6 +10,7 @@
 #include "support/GuiTest.h"
 #include "support/PdfPrinter.h"
 #include "support/PrivateCups.h"
+#include "support/RealPrintDialog.h"
 #include "support/TempDrive.h"
 
 #include <QComboBox>
@@ -52,25 +53,7 @@ void PrintOneLine()
 bool AnswerTheRealDialog(TControl& owner, const std::function<void(QPrintDialog&)>& answer)
 {
     Application->SetPrintDialogSink(nullptr);
-    // The till's tailoring is queued before the dialog is shown, so a second hop comes after it.
-    QTimer::singleShot(0, [answer] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [answer] {
-                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr) {
-                    ADD_FAILURE() << "no print dialog is shown";
-                    return;
-                }
-                answer(*dialog);
-                QCoreApplication::processEvents();
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the dialog is still open";
-                    dialog->reject();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    WhenThePrintDialogIsShown(answer);
     return TPrintDialog(owner).Execute();
 }
 
