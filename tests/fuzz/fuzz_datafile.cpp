@@ -129,13 +129,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     drive = new TempDrive;
-    // The print dialog needs a printer; cancelled, it keeps the default one.
+    static TApplication application(*argc, *argv);
+    // The print dialog needs a printer; cancelled, it keeps the default one. Both go at exit,
+    // before the application they answer through.
     printer = new PdfPrinter(drive->Root() / "receipts", TPrintDialogAnswer{});
     std::atexit([] {
         delete printer;
         delete drive;
     });
-    static TApplication application(*argc, *argv);
     till = new TForm1;
     return 0;
 }
