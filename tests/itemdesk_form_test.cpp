@@ -31,7 +31,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -374,32 +373,6 @@ TEST_F(ItemDesk, EveryRecordGoesIntoItsRow)
 
 // A huge file (a gigabyte, mostly a hole, ending in part of a record) is read up to its
 // hundredth record and no further: no wait, no memory spent on rows nobody sees, no error.
-// The grid is entered as the window appears: its first paint already shows the records, as
-// the original's did, not an empty grid that the load then paints over.
-TEST_F(ItemDesk, TheFirstPaintShowsTheLoadedRecords)
-{
-    drive_.WriteDataFile(FileOf(5));
-    TForm1 form;
-    struct FirstPaint : QObject {
-        const TStringGrid& grid;
-        std::optional<std::pair<std::string, Texts>> seen;  // header and first row
-        explicit FirstPaint(const TStringGrid& g) : grid(g) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && !seen)
-                seen.emplace(grid.Cell(0, 0), RowOf(grid, 1));
-            return false;
-        }
-    } watch(form.StringGrid1);
-    form.StringGrid1.View()->viewport()->installEventFilter(&watch);
-    ShowAndSettle(form);
-
-    ASSERT_TRUE(watch.seen.has_value()) << "the grid was never painted";
-    EXPECT_EQ(watch.seen->first, " Strichcode Nr");
-    EXPECT_EQ(watch.seen->second, Numbered(1));
-    EXPECT_EQ(QApplication::focusWidget(), form.StringGrid1.Widget());
-}
-
 TEST_F(ItemDesk, AHugeFileIsReadUpToTheHundredthRecord)
 {
     drive_.WriteDataFile(FileOf(101));

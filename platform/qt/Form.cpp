@@ -151,21 +151,7 @@ void TForm::SetFont(const TFont& font) { ApplyFont(*window_, font); }
 void TForm::Show()
 {
     window_->show();
-    // The first control is entered as the window appears, before it is first drawn, as the
-    // original's is; Qt would move the focus there only on activation, after that drawing.
-    if (QWidget* first = FirstInTabOrder(); first != nullptr && active_ == nullptr) {
-        first->setFocus(Qt::ActiveWindowFocusReason);
-        FocusChanged(first);
-    }
     window_->activateWindow();
-}
-
-QWidget* TForm::FirstInTabOrder() const
-{
-    for (QWidget* w = window_->nextInFocusChain(); w != window_.get(); w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(window_.get()))
-            return w;
-    return nullptr;
 }
 
 void TForm::Register(TControl& control)

@@ -62,7 +62,6 @@ private:
     void Unregister(TControl& control);
     void FocusChanged(QWidget* now);
     TControl* ControlOf(QWidget* widget) const;
-    QWidget* FirstInTabOrder() const;
 
     class Window;
     std::unique_ptr<QWidget> window_;
